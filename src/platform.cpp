@@ -1,0 +1,91 @@
+#include "platform.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+
+#ifdef _WIN32
+#include <io.h>
+#define VESK_OPEN ::_open
+#define VESK_READ ::_read
+#define VESK_WRITE ::_write
+#define VESK_CLOSE ::_close
+#define VESK_ISATTY ::_isatty
+#define VESK_OPEN_FLAGS (_O_RDONLY | _O_BINARY)
+using io_size = unsigned int;
+#else
+#include <unistd.h>
+#define VESK_OPEN ::open
+#define VESK_READ ::read
+#define VESK_WRITE ::write
+#define VESK_CLOSE ::close
+#define VESK_ISATTY ::isatty
+#define VESK_OPEN_FLAGS (O_RDONLY | O_NOCTTY)
+using io_size = std::size_t;
+#endif
+
+namespace vesk {
+namespace {
+
+constexpr std::size_t kMaxChunk = 1u << 30;
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto n = VESK_WRITE(fd, bytes.data(), static_cast<io_size>(bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+FileSource::~FileSource() {
+  if (owned_ && fd_ >= 0) VESK_CLOSE(fd_);
+}
+
+bool FileSource::open(const char* path) {
+  int fd;
+  do {
+    fd = VESK_OPEN(path, VESK_OPEN_FLAGS);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    error_ = errno;
+    return false;
+  }
+  fd_ = fd;
+  owned_ = true;
+  return true;
+}
+
+std::ptrdiff_t FileSource::read(unsigned char* dst, std::size_t cap) {
+  if (fd_ < 0) return 0;
+  if (cap > kMaxChunk) cap = kMaxChunk;
+  for (;;) {
+    const auto n = VESK_READ(fd_, dst, static_cast<io_size>(cap));
+    if (n >= 0) return static_cast<std::ptrdiff_t>(n);
+    if (errno == EINTR) continue;
+    error_ = errno;
+    return -1;
+  }
+}
+
+void prepare_standard_streams() {
+#ifdef _WIN32
+  ::_setmode(0, _O_BINARY);
+  ::_setmode(1, _O_BINARY);
+  ::_setmode(2, _O_BINARY);
+#else
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+bool stdout_is_console() { return VESK_ISATTY(1) != 0; }
+
+void write_stdout(std::string_view bytes) { write_all(1, bytes); }
+void write_stderr(std::string_view bytes) { write_all(2, bytes); }
+
+std::string_view error_text(int error) { return std::strerror(error); }
+
+}  // namespace vesk

@@ -1,0 +1,49 @@
+// The little the checker needs from the operating system: files opened by
+// name and read as raw bytes, and the standard streams as raw bytes.
+#pragma once
+
+#include <string_view>
+
+#include "reader.hpp"
+
+namespace vesk {
+
+// A file read as raw bytes, on every platform. Not copyable; closes its file.
+class FileSource final : public ByteSource {
+ public:
+  FileSource() = default;
+  // Reads an open descriptor that stays owned by the caller.
+  explicit FileSource(int borrowed_fd) : fd_(borrowed_fd) {}
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+  ~FileSource() override;
+
+  // Opens `path` for reading; never creates it. False when it cannot be
+  // opened, with the reason in error().
+  bool open(const char* path);
+
+  std::ptrdiff_t read(unsigned char* dst, std::size_t cap) override;
+
+  // The errno of the failed open or read, 0 when none failed.
+  int error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  bool owned_ = false;
+  int error_ = 0;
+};
+
+// Puts the standard streams in the state the checker expects: raw bytes on
+// Windows, and a write to a closed pipe failing instead of ending the process.
+void prepare_standard_streams();
+
+bool stdout_is_console();
+
+// Writes all of `bytes`, ignoring any failure.
+void write_stdout(std::string_view bytes);
+void write_stderr(std::string_view bytes);
+
+// Text of the system's reason for errno `error`.
+std::string_view error_text(int error);
+
+}  // namespace vesk

@@ -1,0 +1,40 @@
+// Task input: the instance the answer is judged against.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "reader.hpp"
+
+namespace vesk {
+
+inline constexpr const char* kTaskInputName = "vesk.inp";
+
+// N pieces and M required sums. Only what the file actually held is stored:
+// lengths and sums that were never read count as 0, so a claimed N or M
+// costs nothing until the numbers behind it are there.
+struct TaskData {
+  std::uint32_t n = 0;
+  std::uint32_t m = 0;
+  std::vector<std::uint32_t> lengths;  // the lengths read, at most n
+  std::vector<std::uint32_t> sums;     // sums[i] is the sum of group i+1; at most m
+
+  std::uint32_t required_sum(std::uint32_t group) const {
+    return group < sums.size() ? sums[group] : 0u;
+  }
+};
+
+// Reads N and M (M only when N was read), N lengths and M sums. Nothing is
+// validated: a read that yields nothing leaves its value at 0, and reading
+// stops once no later read could yield a number.
+TaskData read_task_input(Reader& in);
+
+struct TaskLoad {
+  TaskData data;
+  int error = 0;  // errno when the file could not be opened or read, else 0
+};
+
+// Opens `path`, reads it with read_task_input and closes it.
+TaskLoad load_task_input(const char* path = kTaskInputName);
+
+}  // namespace vesk

@@ -1,0 +1,360 @@
+// Black-box tests: run the built checker in a fresh temporary folder and
+// check the exact bytes on stdout and stderr, the exit status, and how much
+// of standard input it took.
+//
+//   vesk-blackbox [gtest flags] -- COMMAND...
+//
+// COMMAND starts the checker (a path, or an emulator followed by a path).
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> g_command;
+
+// What a data file in the work folder is.
+struct Entry {
+  enum Kind { Absent, File, Directory } kind = Absent;
+  std::string bytes;
+};
+Entry file(std::string bytes) { return {Entry::File, std::move(bytes)}; }
+const Entry kAbsent{Entry::Absent, ""};
+const Entry kDirectory{Entry::Directory, ""};
+
+struct Outcome {
+  std::string out, err;
+  int status = -1;             // exit status, or -1 when not a normal exit
+  std::size_t stdin_left = 0;  // bytes of standard input left unread
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class WorkFolder {
+ public:
+  WorkFolder() {
+    char tmpl[] = "/tmp/vesk-bb-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    fs::create_directory(root_ / "work");
+  }
+  ~WorkFolder() {
+    std::error_code ec;
+    fs::permissions(work() / "vesk.inp", fs::perms::owner_all, ec);
+    fs::remove_all(root_, ec);
+  }
+  fs::path root() const { return root_; }
+  fs::path work() const { return root_ / "work"; }
+  void put(const char* name, const Entry& e) const {
+    if (e.kind == Entry::File) {
+      std::ofstream(work() / name, std::ios::binary) << e.bytes;
+    } else if (e.kind == Entry::Directory) {
+      fs::create_directory(work() / name);
+    }
+  }
+
+ private:
+  fs::path root_;
+};
+
+std::vector<char*> argv_of(const std::vector<std::string>& args) {
+  std::vector<char*> v;
+  for (const auto& a : args) v.push_back(const_cast<char*>(a.c_str()));
+  v.push_back(nullptr);
+  return v;
+}
+
+// Waits for `pid` for at most `seconds`; kills it after that.
+int wait_bounded(pid_t pid, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the checker did not end within " << seconds << " s";
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return status;
+}
+
+// Runs the checker in `dir` with `stdin_bytes` waiting in a pipe whose
+// writing end is closed, so a read past them meets end of input.
+Outcome run_checker(const fs::path& dir, const fs::path& streams, const std::string& stdin_bytes,
+                    const std::vector<std::string>& extra_args = {}) {
+  int in[2];
+  if (pipe(in) != 0) std::abort();
+  if (write(in[1], stdin_bytes.data(), stdin_bytes.size()) !=
+      static_cast<ssize_t>(stdin_bytes.size()))
+    std::abort();
+  close(in[1]);
+
+  std::vector<std::string> args = g_command;
+  args.insert(args.end(), extra_args.begin(), extra_args.end());
+  const fs::path out_path = streams / "stdout", err_path = streams / "stderr";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    dup2(in[0], 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    close(in[0]);
+    close(out);
+    close(err);
+    auto argv = argv_of(args);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  Outcome o;
+  const int status = wait_bounded(pid, 60);
+  o.status = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int left = 0;
+  ioctl(in[0], FIONREAD, &left);
+  o.stdin_left = static_cast<std::size_t>(left);
+  close(in[0]);
+  o.out = slurp(out_path);
+  o.err = slurp(err_path);
+  return o;
+}
+
+Outcome run_case(const Entry& inp, const Entry& out, const std::string& stdin_bytes,
+                 const std::vector<std::string>& extra_args = {}) {
+  WorkFolder w;
+  w.put("vesk.inp", inp);
+  w.put("vesk.out", out);
+  return run_checker(w.work(), w.root(), stdin_bytes, extra_args);
+}
+
+std::string repeat(std::string head, const std::string& unit, std::size_t times) {
+  for (std::size_t i = 0; i < times; ++i) head += unit;
+  return head;
+}
+
+const char* const kTask = "3 2\r\n5 3 2\r\n8 2\r\n";
+
+struct Case {
+  const char* name;
+  Entry inp, out;
+  std::string stdin_bytes;
+  std::string expect_out;
+  std::size_t expect_stdin_left;
+  std::string expect_err = "";
+  int expect_status = 0;
+};
+
+std::vector<Case> cases() {
+  const Entry task = file(kTask);
+  return {
+      {"correct", task, file("2 5 3\r\n1 2\r\n"), "x", "Correct!\r\n", 0},
+      {"missing_output", task, kAbsent, "x", "Missing output!\r\n", 1},
+      {"answer_is_a_directory", task, kDirectory, "x", "Missing output!\r\n", 1},
+      {"missing_number", task, file("2 5 3\n"), "x", "Wrong number of lines!\r\n", 1},
+      {"length_not_found", task, file("2 5 4\n1 2\n"), "x", "Wrong number!\r\n", 1},
+      {"wrong_sum", task, file("2 5 2\n1 3\n"), "x", "Wrong sum!\r\n", 1},
+      {"extra_word", task, file("2 5 3\n1 2\n7\n"), "x", "Wrong number of lines!\r\n", 0},
+      {"wrong_length_count", task, file("3 5 3 0\n1 2\n"), "x", "Wrong number of lengths\r\n", 0},
+      // Standard input: one character, under the same CR and Ctrl-Z rules.
+      {"reads_one_character_only", task, file("2 5 3 1 2"), "xy", "Correct!\r\n", 1},
+      {"cr_takes_the_next_byte_too", task, file("2 5 3 1 2"), "\rxy", "Correct!\r\n", 1},
+      {"ends_at_once_on_empty_input", task, file("2 5 3 1 2"), "", "Correct!\r\n", 0},
+      // Task input that cannot be used yields no verdict at all.
+      {"task_input_missing", kAbsent, file("2 5 3 1 2"), "x", "", 1,
+       "vesk-check: vesk.inp: No such file or directory\n", 1},
+      {"task_input_is_a_directory", kDirectory, file("2 5 3 1 2"), "x", "", 1,
+       "vesk-check: vesk.inp: Is a directory\n", 1},
+      // Claimed sizes far beyond the file cost nothing.
+      {"task_claims_2_32_minus_1", file("-1 -1 5 3 2"), file(""), "x", "Wrong number of lines!\r\n",
+       1},
+      {"count_minus_one_then_zeros", file("1 1 0 0"), file(repeat("-1", " 0", 1000000)),
+       "x", "Wrong number of lines!\r\n", 1},
+      {"digit_run_answer", file(kTask), file(std::string(8u << 20, '7')), "x",
+       "Wrong number of lines!\r\n", 1},
+  };
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class Blackbox : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Blackbox, StreamsStatusAndStdin) {
+  const Case& c = GetParam();
+  const Outcome o = run_case(c.inp, c.out, c.stdin_bytes);
+  EXPECT_EQ(o.out, c.expect_out);
+  EXPECT_EQ(o.err, c.expect_err);
+  EXPECT_EQ(o.status, c.expect_status);
+  EXPECT_EQ(o.stdin_left, c.expect_stdin_left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, Blackbox, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BlackboxArgs, ArgumentsChangeNothing) {
+  const Outcome o = run_case(file(kTask), file("2 5 4 1 2"), "x", {"vesk.out", "--help", "-"});
+  EXPECT_EQ(o.out, "Wrong number!\r\n");
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.stdin_left, 1u);
+}
+
+TEST(BlackboxArgs, StatusStaysZeroWhenStdoutIsClosedPipe) {
+  WorkFolder w;
+  w.put("vesk.inp", file(kTask));
+  w.put("vesk.out", file("2 5 3 1 2"));
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  close(out[0]);  // nobody reads: the write fails
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int devnull = open("/dev/null", O_RDONLY);
+    if (chdir(w.work().c_str()) != 0) _exit(126);
+    dup2(devnull, 0);
+    dup2(out[1], 1);
+    auto argv = argv_of(g_command);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  const int status = wait_bounded(pid, 60);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Console behaviour, on a pseudo-terminal.
+class Console : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w_.put("vesk.inp", file(kTask));
+    w_.put("vesk.out", file("2 5 3 1 2"));
+  }
+
+  // Starts the checker with stdin (and stdout, unless `stdout_file`) on a
+  // new terminal whose output is passed through unchanged.
+  pid_t start(int& master, const char* stdout_file) {
+    termios tio{};
+    cfmakeraw(&tio);
+    tio.c_lflag |= ICANON | ISIG;  // line input and the interrupt key
+    tio.c_cc[VINTR] = 3;
+    tio.c_cc[VMIN] = 1;
+    const pid_t pid = forkpty(&master, nullptr, &tio, nullptr);
+    if (pid == 0) {
+      if (chdir(w_.work().c_str()) != 0) _exit(126);
+      if (stdout_file) {
+        const int fd = open(stdout_file, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+      }
+      auto argv = argv_of(g_command);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
+  // Reads from the terminal until `want` has arrived or `ms` have passed.
+  static std::string read_until(int master, const std::string& want, int ms) {
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (got.find(want) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 20) > 0) {
+        char buf[256];
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<std::size_t>(n));
+      }
+    }
+    return got;
+  }
+
+  static bool still_running(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == 0;
+  }
+
+  WorkFolder w_;
+};
+
+TEST_F(Console, VerdictVisibleBeforeTheWaitAndEnterEndsIt) {
+  int master = -1;
+  const pid_t pid = start(master, nullptr);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(read_until(master, "Correct!\r\n", 20000), "Correct!\r\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(still_running(pid)) << "ended without waiting for Enter";
+  ASSERT_EQ(write(master, "\n", 1), 1);
+  const int status = wait_bounded(pid, 20);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(master);
+}
+
+TEST_F(Console, RedirectedVerdictWrittenOnlyAfterEnter) {
+  const std::string out = (w_.root() / "stdout").string();
+  int master = -1;
+  const pid_t pid = start(master, out.c_str());
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(still_running(pid));
+  EXPECT_EQ(slurp(out), "");
+  ASSERT_EQ(write(master, "\n", 1), 1);
+  const int status = wait_bounded(pid, 20);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(slurp(out), "Correct!\r\n");
+  close(master);
+}
+
+TEST_F(Console, InterruptKeyDuringTheWaitEndsIt) {
+  int master = -1;
+  const pid_t pid = start(master, nullptr);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(read_until(master, "Correct!\r\n", 20000), "Correct!\r\n");
+  ASSERT_EQ(write(master, "\x03", 1), 1);
+  const int status = wait_bounded(pid, 20);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  close(master);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  bool console = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-console") == 0) {
+      console = false;
+    } else if (std::strcmp(argv[i], "--") == 0) {
+      g_command.assign(argv + i + 1, argv + argc);
+      break;
+    }
+  }
+  if (g_command.empty()) {
+    std::fprintf(stderr, "usage: %s [gtest flags] [--no-console] -- COMMAND...\n", argv[0]);
+    return 2;
+  }
+  if (!console) ::testing::GTEST_FLAG(filter) = "-Console.*";
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,168 @@
+#include "check.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pool.hpp"
+
+namespace vesk {
+namespace {
+
+const char* const kTask532 = "3 2\n5 3 2\n8 2\n";  // pieces 5 3 2, sums 8 2
+
+struct CheckCase {
+  const char* name;
+  std::string task;
+  std::string answer;
+  Verdict verdict;
+};
+
+std::string with_nul(const char* head, const char* tail) {
+  return std::string(head) + '\0' + tail;
+}
+
+std::vector<CheckCase> check_cases() {
+  using V = Verdict;
+  const std::string t = kTask532;
+  return {
+      // The answer's layout does not matter; its numbers do.
+      {"correct", t, "2 5 3\n1 2\n", V::Correct},
+      {"correct_one_line_no_line_end", t, "2 3 5 1 2", V::Correct},
+      {"correct_one_number_per_line", t, "2\n5\n3\n1\n2\n", V::Correct},
+      {"correct_crlf", t, "2 5 3\r\n1 2\r\n", V::Correct},
+      {"correct_trailing_white_space", t, "2 5 3\n1 2\n\t \r\n\v\f\r", V::Correct},
+      {"extra_number", t, "2 5 3\n1 2\n7\n", V::ExtraWord},
+      {"extra_word", t, "2 5 3\n1 2\nend\n", V::ExtraWord},
+      {"ends_where_count_due", t, "2 5 3\n", V::MissingNumber},
+      {"ends_where_length_due", t, "2 5 3\n1\n", V::MissingNumber},
+      {"non_number_length", t, "2 5 x\n1 2\n", V::MissingNumber},
+      {"wrong_sum", t, "2 5 2\n1 3\n", V::WrongSum},
+      {"length_used_up", t, "2 5 5\n1 2\n", V::LengthNotFound},
+      {"length_absent", t, "2 5 4\n1 2\n", V::LengthNotFound},
+      {"lookup_before_sum", t, "3 5 2 1\n1 3\n", V::LengthNotFound},
+      {"zero_finds_used_entry", t, "3 5 3 0\n1 2\n", V::WrongLengthCount},
+      // Bytes after the last group.
+      {"ctrl_z_after_last_group", t, "2 5 3\n1 2\n\x1a", V::Correct},
+      {"text_after_ctrl_z_unread", t, "2 5 3\n1 2\n\x1a junk", V::Correct},
+      {"group_after_ctrl_z_missing", t, "2 5 3\n\x1a" "1 2\n", V::MissingNumber},
+      {"nul_after_last_group", t, with_nul("2 5 3 1 2 ", ""), V::ExtraWord},
+      {"esc_after_last_group", t, "2 5 3 1 2 \x1b", V::ExtraWord},
+      {"del_after_last_group", t, "2 5 3 1 2\n\x7f", V::ExtraWord},
+      {"byte_80_after_last_group", t, "2 5 3 1 2\n\x80", V::ExtraWord},
+      {"byte_ff_after_last_group", t, "2 5 3 1 2\n\xff", V::ExtraWord},
+      {"letters_glued_to_last_length", t, "2 5 3\n1 2abc", V::ExtraWord},
+      {"letters_glued_where_count_due", t, "2 5 3abc\n1 2", V::MissingNumber},
+      {"nul_where_length_due", t, with_nul("2 5 ", "3 1 2"), V::MissingNumber},
+      {"stray_sign_where_count_due", t, "2 5 3\n- 1 2", V::MissingNumber},
+      {"plus_sign_accepted", t, "+2 5 +3 1 2", V::Correct},
+      {"byte_order_mark", t, "\xEF\xBB\xBF" "2 5 3 1 2", V::MissingNumber},
+      {"length_modulo_2_32", t, "2 4294967301 3 1 2", V::Correct},
+      {"negative_length_modulo_2_32", t, "2 -4294967291 3 1 2", V::Correct},
+      {"count_modulo_2_32", t, "4294967298 5 3 1 2", V::Correct},
+      {"bare_cr_joins_lines", t, "2 5 3\r1 2\r", V::LengthNotFound},
+      {"crlf_after_cr_rule", t, "2 5 3\r\r\n1 2", V::Correct},
+      // Groups and counts.
+      {"more_groups_than_m", t, "2 5 3 1 2 0", V::ExtraWord},
+      {"count_takes_next_group", t, "3 5 3\n1 2\n", V::LengthNotFound},
+      {"count_runs_past_end", t, "3 5 3\n", V::MissingNumber},
+      {"pieces_left_out", "3 1 5 3 2 8", "2 5 3", V::WrongLengthCount},
+      {"pieces_left_out_and_extra_word", "3 1 5 3 2 8", "2 5 3 x", V::ExtraWord},
+      {"count_zero_sum_zero", "1 2 5 0 5", "0 1 5", V::Correct},
+      {"count_zero_sum_not_zero", "1 2 5 5 0", "0 1 5", V::WrongSum},
+      {"duplicates_each_once", "3 1 4 4 4 12", "3 4 4 4", V::Correct},
+      {"duplicates_overused", "3 1 4 4 4 16", "4 4 4 4 4", V::LengthNotFound},
+      {"zero_without_zero_entry", "1 1 5 5", "2 0 5", V::LengthNotFound},
+      {"zero_after_entry_used", "1 1 5 5", "2 5 0", V::WrongLengthCount},
+      {"zero_piece", "2 1 0 5 5", "2 0 5", V::Correct},
+      {"unread_entries_are_zero", "3 1 5", "3 0 0 0", V::Correct},
+      {"unread_sum_is_zero", "3 1 5", "2 5 0", V::WrongSum},
+      {"negative_length_matches_pattern", "1 1 4294967291 4294967291", "1 -5", V::Correct},
+      {"sum_wraps", "2 1 4294967295 2 1", "2 -1 2", V::Correct},
+      {"count_minus_one_runs_out", "1 1 0 0", "-1 0 0 0 0", V::MissingNumber},
+      // No groups at all.
+      {"m_zero_empty", "0 0", "", V::Correct},
+      {"m_zero_white_space", "0 0", " \r\n\t", V::Correct},
+      {"m_zero_word", "0 0", "x", V::ExtraWord},
+      {"m_zero_pieces_unused", "2 0 5 3", "", V::WrongLengthCount},
+      {"m_zero_pieces_unused_word", "2 0 5 3", "0", V::ExtraWord},
+      // Claimed sizes beyond the data.
+      {"n_and_m_claim_2_32_minus_1", "-1 -1 5", "", V::MissingNumber},
+      {"empty_task_empty_answer", "", "", V::Correct},
+  };
+}
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckTable : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckTable, Verdict) {
+  const CheckCase& c = GetParam();
+  StringSource task_src(c.task);
+  Reader task_in(task_src);
+  const TaskData task = read_task_input(task_in);
+  for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, kDefaultBufferSize}) {
+    StringSource src(c.answer);
+    Reader in(src, size);
+    EXPECT_EQ(check_answer(task, in), c.verdict) << "buffer size " << size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CheckTable, ::testing::ValuesIn(check_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CheckAnswerFile, UnopenableOrUnreadableFileIsMissingOutput) {
+  TaskData task;
+  EXPECT_EQ(check_answer_file(task, "no-such-folder/vesk.out"), Verdict::MissingOutput);
+#ifndef _WIN32
+  EXPECT_EQ(check_answer_file(task, "."), Verdict::MissingOutput);  // a directory
+#endif
+}
+
+// The index must behave like the first-equal-entry scan over a table that
+// overwrites consumed entries with 0.
+TEST(Pool, MatchesTheTableScan) {
+  const std::uint32_t n = 12;
+  const std::vector<std::uint32_t> lengths = {7, 0, 7, 9, 4294967295u, 1u << 31, 7, 16, 32};
+  std::vector<std::uint32_t> table(lengths);
+  table.resize(n, 0);  // entries never read hold 0
+  for (std::uint32_t probe_zero_first : {0u, 1u}) {
+    Pool pool(n, lengths);
+    std::vector<std::uint32_t> scan = table;
+    std::vector<std::uint32_t> probes = {7, 7, 0, 7, 7, 9, 9, 4294967295u, 16, 32, 48, 1u << 31, 0};
+    if (probe_zero_first) probes.insert(probes.begin(), 0);
+    for (std::uint32_t x : probes) {
+      bool found = false;
+      for (std::uint32_t& e : scan) {
+        if (e == x) {
+          e = 0;
+          found = true;
+          break;
+        }
+      }
+      EXPECT_EQ(pool.take(x), found) << "length " << x;
+    }
+  }
+}
+
+TEST(Pool, ZeroNeedsSomeZeroEntry) {
+  Pool full(2, {5, 3});
+  EXPECT_FALSE(full.take(0));
+  EXPECT_TRUE(full.take(3));
+  EXPECT_TRUE(full.take(0));
+  EXPECT_TRUE(full.take(0));  // a 0 consumes nothing
+  Pool short_read(3, {5, 3});
+  EXPECT_TRUE(short_read.take(0));
+}
+
+TEST(Pool, ManyDistinctAndCollidingLengths) {
+  std::vector<std::uint32_t> lengths;
+  for (std::uint32_t i = 1; i <= 5000; ++i) lengths.push_back(i << 12);  // equal low bits
+  Pool pool(5000, lengths);
+  for (std::uint32_t i = 5000; i >= 1; --i) EXPECT_TRUE(pool.take(i << 12));
+  for (std::uint32_t i = 1; i <= 5000; ++i) EXPECT_FALSE(pool.take(i << 12));
+}
+
+}  // namespace
+}  // namespace vesk

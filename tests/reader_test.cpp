@@ -1,0 +1,168 @@
+#include "reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vesk {
+namespace {
+
+// Runs a script of reads and renders each result: a number as its value,
+// NoMatch as "!", End as "$", a word that begins as "w", a char as "c<code>".
+std::vector<std::string> run(std::string_view bytes, std::string_view ops, std::size_t buffer) {
+  StringSource src(bytes);
+  Reader r(src, buffer);
+  std::vector<std::string> out;
+  for (char op : ops) {
+    if (op == 'c') {
+      out.push_back("c" + std::to_string(r.read_char()));
+      continue;
+    }
+    std::uint32_t x = 0xDEAD;
+    const ReadResult res = op == 'n' ? r.read_number(x) : r.read_word();
+    switch (res) {
+      case ReadResult::Ok: out.push_back(op == 'n' ? std::to_string(x) : "w"); break;
+      case ReadResult::NoMatch: out.push_back("!"); break;
+      case ReadResult::End: out.push_back("$"); break;
+    }
+  }
+  return out;
+}
+
+struct ReaderCase {
+  const char* name;
+  std::string bytes;
+  const char* ops;
+  std::vector<std::string> expect;
+};
+
+const std::size_t kBufferSizes[] = {1, 2, 3, 7, kDefaultBufferSize};
+
+std::vector<ReaderCase> reader_cases() {
+  return {
+      // Carriage returns: dropped, and the next byte is delivered as it is.
+      {"cr_joins_digits", "12\r34", "nn", {"1234", "$"}},
+      {"cr_lf_is_lf", "12\r\n34", "nnn", {"12", "34", "$"}},
+      {"cr_cr_is_white_space", "1\r\r2", "nn", {"1", "2"}},
+      {"cr_last_byte_is_end", "5\r", "nc", {"5", "c-1"}},
+      {"cr_delivers_ctrl_z_as_a_byte", "5 \r\x1a" "7", "nnwc", {"5", "!", "w", "c26"}},
+      {"cr_before_cr_then_digit", "1\r\r\r2", "nn", {"1", "2"}},
+      {"char_after_cr", "\rA\r\nB", "ccc", {"c65", "c10", "c66"}},
+      // Ctrl-Z ends the text for good.
+      {"ctrl_z_ends_text", "5\x1a" "7 8", "nnnw", {"5", "$", "$", "$"}},
+      {"ctrl_z_first", "\x1a" "5", "nc", {"$", "c-1"}},
+      {"ctrl_z_ends_number", "12\x1a" "3", "n", {"12"}},
+      // Signs.
+      {"minus_one", "-1", "n", {"4294967295"}},
+      {"plus", "+7", "n", {"7"}},
+      {"two_minus_fail_once", "--5", "nn", {"!", "4294967291"}},
+      {"sign_then_blank_costs_one_read", "- 5", "nn", {"!", "5"}},
+      {"sign_last_byte_is_end", " -", "nn", {"$", "$"}},
+      {"sign_then_letter_stops", "-x 5", "nnw", {"!", "!", "w"}},
+      {"sign_then_ctrl_z_is_end", "+\x1a" "5", "n", {"$"}},
+      {"sign_opens_next_number", "3-5", "nn", {"3", "4294967291"}},
+      {"plus_opens_next_number", "3+5", "nn", {"3", "5"}},
+      // Values modulo 2^32, digit runs of any length.
+      {"wraps_above_2_32", "4294967301", "n", {"5"}},
+      {"negative_wraps", "-4294967291", "n", {"5"}},
+      {"signed_min_pattern", "2147483648", "n", {"2147483648"}},
+      {"leading_zeros", "007", "n", {"7"}},
+      {"hex_prefix_reads_as_zero", "0x1F", "nn", {"0", "!"}},
+      {"long_run_of_zeros", std::string(5000, '0') + "42 1", "nn", {"42", "1"}},
+      {"long_run_modulo", "1" + std::string(99, '0') + "5", "n", {"5"}},
+      // The byte after a number is given back.
+      {"glued_letters", "12abc", "nnw", {"12", "!", "w"}},
+      {"stop_byte_stays", "x 5", "nnnw", {"!", "!", "!", "w"}},
+      // Exactly six white-space bytes.
+      {"six_white_space_bytes", "\t\n\v\f\r\r 9", "n", {"9"}},
+      {"nul_is_not_white_space", std::string("\0 9", 3), "nw", {"!", "w"}},
+      {"del_is_not_white_space", "\x7f 9", "n", {"!"}},
+      {"nbsp_is_not_white_space", "\xa0 9", "n", {"!"}},
+      {"high_byte_is_a_word", " \xff", "w", {"w"}},
+      // Words.
+      {"word_after_white_space", " \n x", "w", {"w"}},
+      {"no_word_in_white_space", " \r\n\t ", "w", {"$"}},
+      {"no_word_in_empty", "", "wn", {"$", "$"}},
+      {"word_leaves_text_unread", " 12", "wn", {"w", "12"}},
+  };
+}
+
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+
+class ReaderTable : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ReaderTable, SameResultsAtEveryBufferSize) {
+  const ReaderCase& c = GetParam();
+  for (std::size_t size : kBufferSizes) {
+    EXPECT_EQ(run(c.bytes, c.ops, size), c.expect) << "buffer size " << size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, ReaderTable, ::testing::ValuesIn(reader_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Reader, NumberLeavesTargetAloneWhenNothingIsRead) {
+  StringSource src("x");
+  Reader r(src);
+  std::uint32_t x = 77;
+  EXPECT_EQ(r.read_number(x), ReadResult::NoMatch);
+  EXPECT_EQ(x, 77u);
+}
+
+struct StallCase {
+  const char* bytes;
+  bool stalled;
+};
+
+TEST(Reader, StalledOnlyWhenNoLaterNumberCanBeRead) {
+  const StallCase cases[] = {
+      {"x 5", true},    // stops at x for good
+      {"", true},       // end of text
+      {"- 5", false},   // the blank after the sign is skipped next time
+      {"--5", false},   // the second sign opens -5
+      {"-x", true},     // the x after the lost sign stops every read
+      {"+\r\x1a", true} // the Ctrl-Z delivered after CR is an ordinary stop byte
+  };
+  for (const StallCase& c : cases) {
+    StringSource src(c.bytes);
+    Reader r(src);
+    std::uint32_t x = 0;
+    EXPECT_NE(r.read_number(x), ReadResult::Ok) << c.bytes;
+    EXPECT_EQ(r.stalled(), c.stalled) << c.bytes;
+  }
+}
+
+// Yields its bytes, then fails.
+class FailingSource final : public ByteSource {
+ public:
+  explicit FailingSource(std::string_view bytes) : bytes_(bytes) {}
+  std::ptrdiff_t read(unsigned char* dst, std::size_t cap) override {
+    if (bytes_.empty()) return -1;
+    const std::size_t n = std::min(cap, bytes_.size());
+    std::copy(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(n), dst);
+    bytes_.remove_prefix(n);
+    return static_cast<std::ptrdiff_t>(n);
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+TEST(Reader, ReadFailureEndsTheTextAndIsReported) {
+  for (std::size_t size : kBufferSizes) {
+    FailingSource src("12 3");
+    Reader r(src, size);
+    std::uint32_t x = 0;
+    EXPECT_EQ(r.read_number(x), ReadResult::Ok);
+    EXPECT_EQ(x, 12u);
+    EXPECT_EQ(r.read_number(x), ReadResult::Ok);
+    EXPECT_EQ(x, 3u);
+    EXPECT_EQ(r.read_number(x), ReadResult::End);
+    EXPECT_TRUE(r.failed());
+    EXPECT_TRUE(r.stalled());
+  }
+}
+
+}  // namespace
+}  // namespace vesk
