@@ -348,6 +348,9 @@ int main(int argc, char** argv) {
       console = false;
     } else if (std::strcmp(argv[i], "--") == 0) {
       g_command.assign(argv + i + 1, argv + argc);
+      // The checker runs in another folder: a relative path must still work.
+      if (!g_command.empty() && g_command[0].find('/') != std::string::npos)
+        g_command[0] = fs::absolute(g_command[0]).string();
       break;
     }
   }
