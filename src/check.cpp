@@ -3,25 +3,89 @@
 #include "platform.hpp"
 #include "pool.hpp"
 
+#include <cstring>
+
 namespace vesk {
+namespace {
+
+// The answer's numbers in order, parsed a little ahead of the check so that
+// the pool slots of the coming lengths are already loading when they are
+// looked up. Only text already buffered is parsed ahead, so nothing is read
+// from the file that the check would not read anyway.
+class Numbers {
+ public:
+  Numbers(Reader& in, const Pool& pool) : in_(in), pool_(pool) {}
+
+  // The next number; false where read_number would not report one.
+  bool next(std::uint32_t& x) {
+    if (size_ - head_ < kAhead) top_up();
+    if (head_ == size_) {
+      std::uint32_t v = 0;
+      if (in_.read_number(v) != ReadResult::Ok) return false;
+      x = v;
+      return true;
+    }
+    x = ahead_[head_++];
+    return true;
+  }
+
+  // Whether a word follows the last number taken.
+  bool word_follows() { return head_ != size_ || in_.read_word() == ReadResult::Ok; }
+
+  // Skips up to `max` numbers 0 that come next, and returns how many.
+  std::uint32_t skip_zeros(std::uint32_t max) {
+    std::uint32_t n = 0;
+    while (n < max && head_ < size_ && ahead_[head_] == 0) {
+      ++head_;
+      ++n;
+    }
+    if (n < max && head_ == size_) n += in_.skip_zeros(max - n);
+    return n;
+  }
+
+ private:
+  static constexpr std::size_t kAhead = 16;
+  static constexpr std::size_t kCapacity = 64;
+
+  void top_up() {
+    const std::size_t left = size_ - head_;
+    std::memmove(ahead_, ahead_ + head_, left * sizeof ahead_[0]);
+    head_ = 0;
+    const std::size_t got = in_.read_buffered(ahead_ + left, kCapacity - left);
+    size_ = left + got;
+    for (std::size_t i = left; i < size_; ++i) pool_.prefetch(ahead_[i]);
+  }
+
+  Reader& in_;
+  const Pool& pool_;
+  std::uint32_t ahead_[kCapacity];
+  std::size_t head_ = 0;
+  std::size_t size_ = 0;
+};
+
+}  // namespace
 
 Verdict check_answer(const TaskData& task, Reader& answer) {
   Pool pool(task.n, task.lengths);
+  Numbers numbers(answer, pool);
   std::uint32_t counted = 0;  // the group counts so far, modulo 2^32
   for (std::uint32_t group = 0; group < task.m; ++group) {
     std::uint32_t count = 0;
-    if (answer.read_number(count) != ReadResult::Ok) return Verdict::MissingNumber;
+    if (!numbers.next(count)) return Verdict::MissingNumber;
     counted += count;
     std::uint32_t sum = 0;
     for (std::uint32_t j = 0; j < count; ++j) {
       std::uint32_t length = 0;
-      if (answer.read_number(length) != ReadResult::Ok) return Verdict::MissingNumber;
+      if (!numbers.next(length)) return Verdict::MissingNumber;
       if (!pool.take(length)) return Verdict::LengthNotFound;
       sum += length;
+      // Once a 0 is found, every later 0 is found too and changes nothing,
+      // so a run of them is only counted.
+      if (length == 0) j += numbers.skip_zeros(count - j - 1);
     }
     if (sum != task.required_sum(group)) return Verdict::WrongSum;
   }
-  if (answer.read_word() == ReadResult::Ok) return Verdict::ExtraWord;
+  if (numbers.word_follows()) return Verdict::ExtraWord;
   if (counted != task.n) return Verdict::WrongLengthCount;
   return Verdict::Correct;
 }

@@ -1,29 +1,57 @@
 #include "pool.hpp"
 
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace vesk {
 namespace {
 
-// A 32-bit finaliser: spreads every input bit over the whole word, so
-// lengths that share their low bits still land in different slots.
-std::uint32_t mix(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x85EBCA6Bu;
-  x ^= x >> 13;
-  x *= 0xC2B2AE35u;
-  x ^= x >> 16;
-  return x;
+// Zero-filled memory for the table. On Linux, large tables are fresh
+// anonymous pages (already zero) in huge pages where the system allows, so
+// that random lookups do not miss the TLB at every step.
+void* allocate_zeroed(std::size_t bytes) {
+#if defined(__linux__)
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  if (bytes >= kHuge) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return p;
+  }
+#endif
+  void* p = std::calloc(bytes, 1);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void release(void* p, std::size_t bytes) {
+#if defined(__linux__)
+  if (bytes >= (std::size_t{2} << 20)) {
+    munmap(p, bytes);
+    return;
+  }
+#endif
+  (void)bytes;
+  std::free(p);
 }
 
 }  // namespace
 
 Pool::Pool(std::uint32_t n, const std::vector<std::uint32_t>& lengths) {
   // At most half full, so that a probe for an absent length ends soon.
-  std::size_t size = 2;
-  while (size < 2 * lengths.size()) size *= 2;
-  slots_.assign(size, Slot{0, 0});
-  mask_ = size - 1;
+  size_ = 2;
+  while (size_ < 2 * lengths.size()) size_ *= 2;
+  slots_ = static_cast<Slot*>(allocate_zeroed(size_ * sizeof(Slot)));
+  mask_ = size_ - 1;
   zeros_ = n - lengths.size();
-  for (const std::uint32_t length : lengths) {
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    if (i + kAhead < lengths.size()) prefetch(lengths[i + kAhead]);
+    const std::uint32_t length = lengths[i];
     if (length == 0) {
       ++zeros_;
       continue;
@@ -34,20 +62,6 @@ Pool::Pool(std::uint32_t n, const std::vector<std::uint32_t>& lengths) {
   }
 }
 
-// The slot that holds `length`, or the free slot where it would go.
-std::size_t Pool::find(std::uint32_t length) const {
-  std::size_t i = mix(length) & mask_;
-  while (slots_[i].length != 0 && slots_[i].length != length) i = (i + 1) & mask_;
-  return i;
-}
-
-bool Pool::take(std::uint32_t length) {
-  if (length == 0) return zeros_ > 0;
-  Slot& slot = slots_[find(length)];
-  if (slot.count == 0) return false;
-  --slot.count;
-  ++zeros_;
-  return true;
-}
+Pool::~Pool() { release(slots_, size_ * sizeof(Slot)); }
 
 }  // namespace vesk

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
+#include <memory>
 
 namespace vesk {
 
@@ -40,7 +40,7 @@ enum class ReadResult {
   End,      // the text ended before an item began
 };
 
-inline constexpr std::size_t kDefaultBufferSize = 64 * 1024;
+inline constexpr std::size_t kDefaultBufferSize = 128 * 1024;
 
 class Reader {
  public:
@@ -60,7 +60,18 @@ class Reader {
   ReadResult read_word();
 
   // The next byte of text, or -1 at the end of the text.
-  int read_char() { return get(); }
+  int read_char();
+
+  // Reads up to `max` numbers into `out`, as read_number would, as long as
+  // each lies wholly in the text already buffered, and returns how many. It
+  // stops before anything it cannot finish; read_number then takes over.
+  std::size_t read_buffered(std::uint32_t* out, std::size_t max);
+
+  // Consumes up to `max` numbers that read_number would read as 0 without a
+  // sign, as long as each lies wholly in the text already buffered, and
+  // returns how many. The result is the same as that many read_number calls;
+  // it only saves work on long runs of zeros.
+  std::uint32_t skip_zeros(std::uint32_t max);
 
   // True when no later read_number can yield a number: the text has ended,
   // or it stops at a byte that is neither white space, a sign nor a digit.
@@ -70,17 +81,22 @@ class Reader {
   bool failed() const { return failed_; }
 
  private:
-  int get();
-  int raw();
-  void unget(int c) { pending_ = c; }
   bool refill();
+  std::size_t apply_byte_rules(std::size_t n);
+
+  // Room around the text for loads of 16 bytes that start inside it and
+  // for 8-byte loads that end inside it.
+  static constexpr std::size_t kFront = 16;
+  static constexpr std::size_t kBack = 32;
 
   ByteSource& source_;
-  std::vector<unsigned char> buf_;
+  std::unique_ptr<unsigned char[]> storage_;  // not zeroed: only the pages used are touched
+  unsigned char* buf_;  // the text delivered so far: buf_[pos_, end_) is unread
+  std::size_t capacity_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  int pending_ = -1;  // a byte given back, or -1
-  bool ended_ = false;
+  bool after_cr_ = false;    // the last raw byte was a CR whose next byte is due
+  bool text_ended_ = false;  // no more text will come from the source
   bool failed_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "task_input.hpp"
 
+#include <algorithm>
+
 #include "platform.hpp"
 
 namespace vesk {
@@ -9,10 +11,20 @@ TaskData read_task_input(Reader& in) {
   if (in.read_number(task.n) == ReadResult::Ok) in.read_number(task.m);
 
   // A failed read leaves its length at 0, which is also what an unread
-  // length counts as, so nothing needs storing for it.
-  for (std::uint32_t i = 0; i < task.n && !in.stalled(); ++i) {
+  // length counts as, so nothing needs storing for it. Lengths are taken in
+  // batches where the buffered text allows, one at a time elsewhere.
+  std::uint32_t batch[256];
+  std::uint32_t i = 0;
+  while (i < task.n && !in.stalled()) {
+    const std::size_t got = in.read_buffered(batch, std::min<std::uint32_t>(task.n - i, 256));
+    if (got > 0) {
+      task.lengths.insert(task.lengths.end(), batch, batch + got);
+      i += static_cast<std::uint32_t>(got);
+      continue;
+    }
     std::uint32_t x = 0;
     if (in.read_number(x) == ReadResult::Ok) task.lengths.push_back(x);
+    ++i;
   }
   // Sums are positional: a failed read keeps its place with a 0.
   for (std::uint32_t i = 0; i < task.m && !in.stalled(); ++i) {

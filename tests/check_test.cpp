@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "buffer_sizes.hpp"
+
 #include "pool.hpp"
 
 namespace vesk {
@@ -21,6 +23,12 @@ struct CheckCase {
 
 std::string with_nul(const char* head, const char* tail) {
   return std::string(head) + '\0' + tail;
+}
+
+std::string repeat(const std::string& unit, std::size_t times) {
+  std::string s;
+  for (std::size_t i = 0; i < times; ++i) s += unit;
+  return s;
 }
 
 std::vector<CheckCase> check_cases() {
@@ -81,6 +89,14 @@ std::vector<CheckCase> check_cases() {
       {"negative_length_matches_pattern", "1 1 4294967291 4294967291", "1 -5", V::Correct},
       {"sum_wraps", "2 1 4294967295 2 1", "2 -1 2", V::Correct},
       {"count_minus_one_runs_out", "1 1 0 0", "-1 0 0 0 0", V::MissingNumber},
+      // Long runs of zeros are counted in bulk; the count still ends the group.
+      {"zeros_run_out", "1 1 0 0", "-1" + repeat(" 0", 300), V::MissingNumber},
+      {"zeros_then_unknown_length", "2 1 0 5 5", "41 5" + repeat("\r\n0", 39) + " 7",
+       V::LengthNotFound},
+      {"zeros_stop_at_group_end", "3 3 5 3 2 8 0 2", "40 5 3" + repeat(" 00", 38) + " 0 1 2",
+       V::WrongLengthCount},
+      {"zeros_then_glued_letter", "1 1 0 0", "-1" + repeat("\t0", 50) + "0x", V::MissingNumber},
+      {"zeros_then_nonzero_digit", "2 1 0 5 5", "49" + repeat(" 0", 48) + " 05", V::WrongLengthCount},
       // No groups at all.
       {"m_zero_empty", "0 0", "", V::Correct},
       {"m_zero_white_space", "0 0", " \r\n\t", V::Correct},
@@ -102,7 +118,7 @@ TEST_P(CheckTable, Verdict) {
   StringSource task_src(c.task);
   Reader task_in(task_src);
   const TaskData task = read_task_input(task_in);
-  for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, kDefaultBufferSize}) {
+  for (std::size_t size : test::kBufferSizes) {
     StringSource src(c.answer);
     Reader in(src, size);
     EXPECT_EQ(check_answer(task, in), c.verdict) << "buffer size " << size;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <string>
 #include <vector>
+
+#include "buffer_sizes.hpp"
 
 namespace vesk {
 namespace {
@@ -37,7 +41,7 @@ struct ReaderCase {
   std::vector<std::string> expect;
 };
 
-const std::size_t kBufferSizes[] = {1, 2, 3, 7, kDefaultBufferSize};
+using test::kBufferSizes;
 
 std::vector<ReaderCase> reader_cases() {
   return {
@@ -161,6 +165,70 @@ TEST(Reader, ReadFailureEndsTheTextAndIsReported) {
     EXPECT_EQ(r.read_number(x), ReadResult::End);
     EXPECT_TRUE(r.failed());
     EXPECT_TRUE(r.stalled());
+  }
+}
+
+// The batch and bulk reads are shortcuts: mixed in any way with read_number,
+// they must yield exactly the numbers that read_number alone yields.
+std::vector<std::string> numbers_alone(std::string_view bytes) {
+  StringSource src(bytes);
+  Reader r(src);
+  std::vector<std::string> out;
+  for (;;) {
+    std::uint32_t x = 0;
+    const ReadResult res = r.read_number(x);
+    out.push_back(res == ReadResult::Ok ? std::to_string(x) : res == ReadResult::End ? "$" : "!");
+    if (res == ReadResult::End || (res == ReadResult::NoMatch && r.stalled())) return out;
+  }
+}
+
+std::vector<std::string> numbers_mixed(std::string_view bytes, std::size_t buffer,
+                                       std::mt19937& rng, std::size_t want) {
+  StringSource src(bytes);
+  Reader r(src, buffer);
+  std::vector<std::string> out;
+  while (out.size() < want) {
+    const auto op = rng() % 3;
+    if (op == 1) {
+      std::uint32_t batch[8];
+      const std::size_t got = r.read_buffered(batch, 1 + rng() % 8);
+      for (std::size_t i = 0; i < got; ++i) out.push_back(std::to_string(batch[i]));
+      if (got > 0) continue;
+    } else if (op == 2) {
+      const std::uint32_t got = r.skip_zeros(static_cast<std::uint32_t>(rng() % 40));
+      out.insert(out.end(), got, "0");
+      if (got > 0) continue;
+    }
+    std::uint32_t x = 0;
+    const ReadResult res = r.read_number(x);
+    out.push_back(res == ReadResult::Ok ? std::to_string(x) : res == ReadResult::End ? "$" : "!");
+  }
+  out.resize(want);
+  return out;
+}
+
+TEST(Reader, BatchAndBulkReadsMatchSingleReads) {
+  std::mt19937 rng(12345);
+  // Random bytes, and runs of zero tokens with now and then something else,
+  // so that whole 16-byte blocks of zeros and white space occur.
+  const char bytes_alphabet[] = "0000000   \n\r\t\x1a-+123456789x";
+  const char* const tokens[] = {"0", "0", "0", "00", " ", " ", "\n", "\r\n", "\t", "5", "-", "x", "\r"};
+  for (int round = 0; round < 600; ++round) {
+    std::string bytes;
+    const std::size_t len = rng() % 400;
+    while (bytes.size() < len) {
+      if (round % 2 == 0) {
+        bytes += bytes_alphabet[rng() % (sizeof bytes_alphabet - 1)];
+      } else {
+        const auto pick = rng() % 1000;
+        bytes += tokens[pick < 990 ? pick % 9 : 9 + pick % 4];
+      }
+    }
+    const auto expect = numbers_alone(bytes);
+    for (std::size_t size : kBufferSizes) {
+      ASSERT_EQ(numbers_mixed(bytes, size, rng, expect.size()), expect)
+          << "buffer size " << size << ", bytes: " << ::testing::PrintToString(bytes);
+    }
   }
 }
 

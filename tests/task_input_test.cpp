@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "buffer_sizes.hpp"
+
 namespace vesk {
 namespace {
 
@@ -52,7 +54,7 @@ class TaskInputTable : public ::testing::TestWithParam<TaskCase> {};
 
 TEST_P(TaskInputTable, ReadsTaskData) {
   const TaskCase& c = GetParam();
-  for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, kDefaultBufferSize}) {
+  for (std::size_t size : test::kBufferSizes) {
     StringSource src(c.bytes);
     Reader in(src, size);
     const TaskData t = read_task_input(in);

@@ -1,0 +1,151 @@
+// Writes the benchmark instances into a folder, one subfolder per case,
+// each with vesk.inp, vesk.out and the verdict line it must produce.
+//
+//   vesk-bench-gen DIR [SEED]
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Appends to a file through a large buffer.
+class Out {
+ public:
+  explicit Out(const fs::path& p) : f_(std::fopen(p.c_str(), "wb")) {
+    if (!f_) {
+      std::perror(p.c_str());
+      std::exit(1);
+    }
+    buf_.reserve(kChunk + 64);
+  }
+  ~Out() {
+    flush();
+    std::fclose(f_);
+  }
+  Out& num(std::uint64_t v) {
+    char tmp[24];
+    int n = 0;
+    do {
+      tmp[n++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    while (n > 0) buf_ += tmp[--n];
+    return may_flush();
+  }
+  Out& str(const std::string& s) {
+    buf_ += s;
+    return may_flush();
+  }
+  Out& fill(char c, std::size_t count) {
+    while (count > 0) {
+      const std::size_t n = std::min(count, kChunk);
+      buf_.append(n, c);
+      count -= n;
+      may_flush();
+    }
+    return *this;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 20;
+  Out& may_flush() {
+    if (buf_.size() >= kChunk) flush();
+    return *this;
+  }
+  void flush() {
+    if (std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size()) std::exit(1);
+    buf_.clear();
+  }
+  std::FILE* f_;
+  std::string buf_;
+};
+
+void write_text(const fs::path& p, const std::string& s) { Out(p).str(s); }
+
+// N random lengths below 10^9 split into M random groups, with a correct
+// answer; with `wrong`, one length of the last group names no piece.
+void large_instance(const fs::path& dir, std::uint32_t seed, bool wrong) {
+  const std::uint32_t n = 1000000, m = 1000;
+  std::mt19937_64 rng(seed);
+  std::vector<std::uint32_t> len(n), group(n);
+  std::vector<std::uint64_t> sum(m, 0);
+  std::vector<std::vector<std::uint32_t>> members(m);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    len[i] = static_cast<std::uint32_t>(rng() % 1000000000u);
+    group[i] = static_cast<std::uint32_t>(rng() % m);
+    sum[group[i]] += len[i];
+    members[group[i]].push_back(i);
+  }
+  fs::create_directories(dir);
+  {
+    Out inp(dir / "vesk.inp");
+    inp.num(n).str(" ").num(m).str("\r\n");
+    for (std::uint32_t i = 0; i < n; ++i) inp.num(len[i]).str(i % 10 == 9 ? "\r\n" : " ");
+    for (std::uint32_t g = 0; g < m; ++g) inp.num(sum[g] % 4294967296u).str("\r\n");
+  }
+  {
+    Out out(dir / "vesk.out");
+    for (std::uint32_t g = 0; g < m; ++g) {
+      std::shuffle(members[g].begin(), members[g].end(), rng);
+      out.num(members[g].size());
+      for (std::size_t k = 0; k < members[g].size(); ++k) {
+        const bool spoil = wrong && g == m - 1 && k + 1 == members[g].size();
+        out.str(" ").num(spoil ? 1000000007u : len[members[g][k]]);  // no piece reaches 10^9
+      }
+      out.str("\r\n");
+    }
+  }
+  write_text(dir / "verdict", wrong ? "Wrong number!\r\n" : "Correct!\r\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s DIR [SEED]\n", argv[0]);
+    return 2;
+  }
+  const fs::path root = argv[1];
+  const std::uint32_t seed = argc > 2 ? static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 1;
+
+  const fs::path small = root / "small";
+  fs::create_directories(small);
+  write_text(small / "vesk.inp", "3 2\r\n5 3 2\r\n8 2\r\n");
+  write_text(small / "vesk.out", "2 5 3\r\n1 2\r\n");
+  write_text(small / "verdict", "Correct!\r\n");
+
+  large_instance(root / "large", seed, false);
+  large_instance(root / "large-wrong", seed, true);
+
+  // A count of 1 GiB of nines is 10^k - 1, which is -1 modulo 2^32: the
+  // group then wants more lengths than the file holds.
+  const fs::path digits = root / "digits";
+  fs::create_directories(digits);
+  write_text(digits / "vesk.inp", "3 2\r\n5 3 2\r\n8 2\r\n");
+  Out(digits / "vesk.out").fill('9', std::size_t{1} << 30);
+  write_text(digits / "verdict", "Wrong number of lines!\r\n");
+
+  // Every 0 finds the piece of length 0, so all 10^8 zeros are read.
+  const fs::path zeros = root / "zeros";
+  fs::create_directories(zeros);
+  write_text(zeros / "vesk.inp", "1 1\r\n0\r\n0\r\n");
+  {
+    Out out(zeros / "vesk.out");
+    out.str("-1");
+    for (int i = 0; i < 100; ++i) {
+      std::string block;
+      for (int k = 0; k < 1000000; ++k) block += "\n0";
+      out.str(block);
+    }
+    out.str("\n");
+  }
+  write_text(zeros / "verdict", "Wrong number of lines!\r\n");
+  return 0;
+}

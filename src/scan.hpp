@@ -1,0 +1,152 @@
+// Byte-scanning kernels for the text reader. Each has a portable form and,
+// where SSE2 is available, a 16-bytes-at-a-time form with the same result.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define VESK_SSE2 1
+#endif
+
+namespace vesk::scan {
+
+inline constexpr unsigned char kCr = 0x0D;
+inline constexpr unsigned char kCtrlZ = 0x1A;
+
+// Tab, LF, VT, FF, CR and space: the only white-space bytes.
+inline bool is_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+inline bool is_digit(unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+inline unsigned first_bit(unsigned mask) { return static_cast<unsigned>(__builtin_ctz(mask)); }
+
+// The first CR or Ctrl-Z in [p, e), or e.
+inline const unsigned char* find_special(const unsigned char* p, const unsigned char* e) {
+#ifdef VESK_SSE2
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCr));
+  const __m128i cz = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  for (; e - p >= 16; p += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned m = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, cz))));
+    if (m != 0) return p + first_bit(m);
+  }
+#endif
+  for (; p < e; ++p) {
+    if (*p == kCr || *p == kCtrlZ) return p;
+  }
+  return e;
+}
+
+// The first byte at or after p that is not a digit. The caller guarantees
+// a non-digit before the end of readable memory, and 16 readable bytes
+// after it.
+inline const unsigned char* skip_digits(const unsigned char* p) {
+#ifdef VESK_SSE2
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(0x80 + 10));
+  for (;; p += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i d = _mm_xor_si128(_mm_sub_epi8(x, zero), bias);
+    const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(d, limit)));
+    if (digits != 0xFFFF) return p + first_bit(~digits & 0xFFFF);
+  }
+#else
+  while (is_digit(*p)) ++p;
+  return p;
+#endif
+}
+
+// 10^k modulo 2^32, for k < 32.
+inline std::uint32_t pow10_mod(std::size_t k) {
+  static constexpr std::uint32_t table[32] = {
+      1u,          10u,         100u,        1000u,       10000u,      100000u,
+      1000000u,    10000000u,   100000000u,  1000000000u, 1410065408u, 1215752192u,
+      3567587328u, 1316134912u, 276447232u,  2764472320u, 1874919424u, 1569325056u,
+      2808348672u, 2313682944u, 1661992960u, 3735027712u, 2990538752u, 4135583744u,
+      2701131776u, 1241513984u, 3825205248u, 3892314112u, 268435456u,  2684354560u,
+      1073741824u, 2147483648u};
+  return table[k];
+}
+
+// The value of the 8 digits ending at q, of which only the last `count`
+// (1 to 8) are digits; the bytes before them are read but not used.
+inline std::uint32_t tail8(const unsigned char* q, std::size_t count) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::uint64_t x;
+  std::memcpy(&x, q - 8, 8);
+  const std::uint64_t keep = ~std::uint64_t{0} << (8 * (8 - count));
+  x = ((x & keep) | (0x3030303030303030ull & ~keep)) - 0x3030303030303030ull;
+  x = x * 10 + (x >> 8);
+  x = (((x & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+       (((x >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+      32;
+  return static_cast<std::uint32_t>(x);
+#else
+  std::uint32_t v = 0;
+  for (const unsigned char* p = q - count; p < q; ++p) v = v * 10u + static_cast<std::uint32_t>(*p - '0');
+  return v;
+#endif
+}
+
+// `v` followed by the digits [p, q), modulo 2^32. Since 10^32 is a multiple
+// of 2^32, only the last 32 digits can change the result. At least 8 bytes
+// before q must be readable.
+inline std::uint32_t append_digits(std::uint32_t v, const unsigned char* p, const unsigned char* q) {
+  std::size_t count = static_cast<std::size_t>(q - p);
+  if (count >= 32) {
+    v = 0;
+    count = 32;
+  } else {
+    v *= pow10_mod(count);
+  }
+  std::uint32_t scale = 1;
+  for (; count >= 8; count -= 8, q -= 8) {
+    v += tail8(q, 8) * scale;
+    scale *= 100000000u;
+  }
+  if (count > 0) v += tail8(q, count) * scale;
+  return v;
+}
+
+// Counts the tokens "0", "00", ... in [p, e) that are followed by white space,
+// as long as every byte is white space or '0', and at most `max` of them.
+// Stores in `*stop` the position right after the last counted token (or p).
+// Blocks of 16 bytes go at once; the caller finishes the rest byte by byte.
+// Needs 16 readable bytes after e.
+inline std::uint32_t count_zero_tokens(const unsigned char* p, const unsigned char* e,
+                                       std::uint32_t max, const unsigned char** stop) {
+  std::uint32_t n = 0;
+  *stop = p;
+#ifdef VESK_SSE2
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8(0x09);
+  const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(0x80 + 5));  // tab to CR
+  auto white = [&](__m128i x) {
+    const __m128i ctl = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, tab), bias), limit);
+    return _mm_or_si128(ctl, _mm_cmpeq_epi8(x, space));
+  };
+  for (; e - p >= 16; p += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i zx = _mm_cmpeq_epi8(x, zero);
+    if (_mm_movemask_epi8(_mm_or_si128(zx, white(x))) != 0xFFFF) break;
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(zx, white(next))));
+    const auto count = static_cast<std::uint32_t>(__builtin_popcount(ends));
+    if (count > max - n) break;
+    n += count;
+    if (ends != 0) *stop = p + 32 - __builtin_clz(ends);
+  }
+#else
+  (void)e;
+  (void)max;
+#endif
+  return n;
+}
+
+}  // namespace vesk::scan
