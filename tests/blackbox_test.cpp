@@ -10,6 +10,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -22,7 +23,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,13 +35,19 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string> g_command;
+bool g_limits = false;  // also hold the checker to its time and memory bounds
 
 // What a data file in the work folder is.
 struct Entry {
-  enum Kind { Absent, File, Directory } kind = Absent;
-  std::string bytes;
+  enum Kind { Absent, File, Directory, Symlink } kind = Absent;
+  std::string bytes;  // the file's bytes, or the target of the link
+  // Makes large bytes only while the file is written, so that this process
+  // stays small: a child's peak memory counts the memory it was forked with.
+  std::function<std::string()> make = nullptr;
 };
 Entry file(std::string bytes) { return {Entry::File, std::move(bytes)}; }
+Entry file_made_by(std::function<std::string()> make) { return {Entry::File, "", std::move(make)}; }
+Entry symlink_to(std::string target) { return {Entry::Symlink, std::move(target)}; }
 const Entry kAbsent{Entry::Absent, ""};
 const Entry kDirectory{Entry::Directory, ""};
 
@@ -46,6 +55,8 @@ struct Outcome {
   std::string out, err;
   int status = -1;             // exit status, or -1 when not a normal exit
   std::size_t stdin_left = 0;  // bytes of standard input left unread
+  double cpu_seconds = 0;      // user and system time
+  double peak_mib = 0;         // peak resident memory
 };
 
 std::string slurp(const fs::path& p) {
@@ -69,9 +80,11 @@ class WorkFolder {
   fs::path work() const { return root_ / "work"; }
   void put(const char* name, const Entry& e) const {
     if (e.kind == Entry::File) {
-      std::ofstream(work() / name, std::ios::binary) << e.bytes;
+      std::ofstream(work() / name, std::ios::binary) << (e.make ? e.make() : e.bytes);
     } else if (e.kind == Entry::Directory) {
       fs::create_directory(work() / name);
+    } else if (e.kind == Entry::Symlink) {
+      fs::create_symlink(e.bytes, work() / name);
     }
   }
 
@@ -87,10 +100,11 @@ std::vector<char*> argv_of(const std::vector<std::string>& args) {
 }
 
 // Waits for `pid` for at most `seconds`; kills it after that.
-int wait_bounded(pid_t pid, int seconds) {
+int wait_bounded(pid_t pid, int seconds, rusage* usage = nullptr) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  rusage ignored{};
+  while (wait4(pid, &status, WNOHANG, usage ? usage : &ignored) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
@@ -132,7 +146,11 @@ Outcome run_checker(const fs::path& dir, const fs::path& streams, const std::str
     _exit(127);
   }
   Outcome o;
-  const int status = wait_bounded(pid, 60);
+  rusage usage{};
+  const int status = wait_bounded(pid, 60, &usage);
+  o.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  o.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
   o.status = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   int left = 0;
   ioctl(in[0], FIONREAD, &left);
@@ -191,9 +209,9 @@ std::vector<Case> cases() {
       // Claimed sizes far beyond the file cost nothing.
       {"task_claims_2_32_minus_1", file("-1 -1 5 3 2"), file(""), "x", "Wrong number of lines!\r\n",
        1},
-      {"count_minus_one_then_zeros", file("1 1 0 0"), file(repeat("-1", " 0", 1000000)),
+      {"count_minus_one_then_zeros", file("1 1 0 0"), file_made_by([] { return repeat("-1", " 0", 1000000); }),
        "x", "Wrong number of lines!\r\n", 1},
-      {"digit_run_answer", file(kTask), file(std::string(8u << 20, '7')), "x",
+      {"digit_run_answer", file(kTask), file_made_by([] { return std::string(8u << 20, '7'); }), "x",
        "Wrong number of lines!\r\n", 1},
   };
 }
@@ -212,6 +230,62 @@ TEST_P(Blackbox, StreamsStatusAndStdin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Verdicts, Blackbox, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Answers nobody would write on purpose. Each gets its verdict, reading at
+// the speed of the bytes and in bounded memory.
+struct HostileCase {
+  const char* name;
+  Entry inp, out;
+  std::string expect_out;
+  std::size_t expect_stdin_left;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+std::string random_bytes(std::size_t n, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(rng() & 0xFF);
+  return s;
+}
+
+std::vector<HostileCase> hostile_cases() {
+  const Entry task = file(kTask);
+  const Entry noise = file_made_by([] {
+    std::string s = random_bytes(16u << 20, 2024);
+    s[0] = '\xA5';  // cannot begin a number
+    return s;
+  });
+  return {
+      {"digits_64_mib", task, file_made_by([] { return std::string(64u << 20, '7'); }),
+       "Wrong number of lines!\r\n", 1},
+      {"random_16_mib", task, noise, "Wrong number of lines!\r\n", 1},
+      {"nul_bytes", task, file(std::string(1u << 20, '\0')), "Wrong number of lines!\r\n", 1},
+      {"dev_zero_count_due", task, symlink_to("/dev/zero"), "Wrong number of lines!\r\n", 1},
+      {"dev_zero_no_groups", file("0 0"), symlink_to("/dev/zero"), "Wrong number of lines!\r\n", 0},
+      {"task_claims_max_n", file("4294967295 1 5 3 2 10"), file("2 0 0"),
+       "Wrong number of lengths\r\n", 0},
+  };
+}
+
+class Hostile : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(Hostile, VerdictInBoundedTimeAndMemory) {
+  const HostileCase& c = GetParam();
+  const Outcome o = run_case(c.inp, c.out, "x");
+  EXPECT_EQ(o.out, c.expect_out);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.stdin_left, c.expect_stdin_left);
+  std::printf("    %s: %.3f s CPU, %.1f MiB peak\n", c.name, o.cpu_seconds, o.peak_mib);
+  if (g_limits) {
+    EXPECT_LT(o.cpu_seconds, 0.5) << "CPU time";
+    EXPECT_LT(o.peak_mib, 16.0) << "peak resident memory";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Hostile, ::testing::ValuesIn(hostile_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BlackboxArgs, ArgumentsChangeNothing) {
@@ -346,6 +420,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--no-console") == 0) {
       console = false;
+    } else if (std::strcmp(argv[i], "--limits") == 0) {
+      g_limits = true;
     } else if (std::strcmp(argv[i], "--") == 0) {
       g_command.assign(argv + i + 1, argv + argc);
       // The checker runs in another folder: a relative path must still work.
@@ -355,7 +431,7 @@ int main(int argc, char** argv) {
     }
   }
   if (g_command.empty()) {
-    std::fprintf(stderr, "usage: %s [gtest flags] [--no-console] -- COMMAND...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [gtest flags] [--no-console] [--limits] -- COMMAND...\n", argv[0]);
     return 2;
   }
   if (!console) ::testing::GTEST_FLAG(filter) = "-Console.*";
