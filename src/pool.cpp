@@ -43,25 +43,64 @@ void release(void* p, std::size_t bytes) {
 
 Pool::Pool(std::uint32_t n, const std::vector<std::uint32_t>& lengths) {
   // At most half full, so that a probe for an absent length ends soon.
-  size_ = 2;
-  while (size_ < 2 * lengths.size()) size_ *= 2;
-  slots_ = static_cast<Slot*>(allocate_zeroed(size_ * sizeof(Slot)));
+  unsigned bits = 1;
+  while ((std::size_t{1} << bits) < 2 * lengths.size() && bits < 32) ++bits;
+  size_ = std::size_t{1} << bits;
   mask_ = size_ - 1;
+  shift_ = 32 - bits;
+  slots_ = static_cast<std::uint32_t*>(allocate_zeroed(size_ * sizeof(std::uint32_t)));
   zeros_ = n - lengths.size();
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t i = 0; i < lengths.size(); ++i) {
-    if (i + kAhead < lengths.size()) prefetch(lengths[i + kAhead]);
-    const std::uint32_t length = lengths[i];
-    if (length == 0) {
-      ++zeros_;
-      continue;
-    }
-    Slot& slot = slots_[find(length)];
-    slot.length = length;
-    ++slot.count;
+
+  if (lengths.size() < (std::size_t{1} << 16)) {
+    // Small enough to stay in cache whatever the order.
+    for (const std::uint32_t length : lengths) insert(length);
+    return;
   }
+  // Large: group the lengths by the top bits of their hash first, so that
+  // the inserts walk the table once from end to end instead of at random.
+  const unsigned part_bits = bits < 10 ? bits : 10;
+  std::vector<std::size_t> start(std::size_t{1} << part_bits, 0);
+  for (const std::uint32_t length : lengths) ++start[mix(length) >> (32 - part_bits)];
+  std::size_t total = 0;
+  for (std::size_t& s : start) {
+    const std::size_t c = s;
+    s = total;
+    total += c;
+  }
+  std::vector<std::uint32_t> grouped(lengths.size());
+  for (const std::uint32_t length : lengths) grouped[start[mix(length) >> (32 - part_bits)]++] = length;
+  for (const std::uint32_t length : grouped) insert(length);
 }
 
-Pool::~Pool() { release(slots_, size_ * sizeof(Slot)); }
+void Pool::insert(std::uint32_t length) {
+  if (length == 0) {
+    ++zeros_;
+    return;
+  }
+  std::size_t i = home(length);
+  while (slots_[i] != 0) i = (i + 1) & mask_;
+  slots_[i] = length;
+}
+
+// Empties slot i and moves later slots of its run back into the gap where
+// their probe from home would otherwise cross it, so that every remaining
+// length is still found before an empty slot.
+void Pool::remove(std::size_t i) {
+  std::size_t j = i;
+  for (;;) {
+    j = (j + 1) & mask_;
+    if (slots_[j] == 0) break;
+    const std::size_t k = home(slots_[j]);
+    // Slot j may move to i when its home k does not lie cyclically in (i, j].
+    const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
+    if (!stays) {
+      slots_[i] = slots_[j];
+      i = j;
+    }
+  }
+  slots_[i] = 0;
+}
+
+Pool::~Pool() { release(slots_, size_ * sizeof(std::uint32_t)); }
 
 }  // namespace vesk

@@ -15,8 +15,10 @@ namespace vesk {
 //  - a length 0 is found whenever some entry is 0 at that moment (a piece of
 //    length 0, a piece already used, or an entry never read) and consumes
 //    nothing.
-// Lookups cost O(1) expected time: an open-addressing table of
-// (length, count) pairs, sized from the count of lengths given.
+// Lookups cost O(1) expected time: an open-addressing table with linear
+// probing that holds one slot per unused non-zero piece, at most half full.
+// Taking a piece deletes its slot and closes the gap, so no marker of used
+// slots is needed and every slot is just the 4-byte length.
 class Pool {
  public:
   Pool(std::uint32_t n, const std::vector<std::uint32_t>& lengths);
@@ -27,32 +29,25 @@ class Pool {
   // True when `length` is found; consumes it as described above.
   bool take(std::uint32_t length) {
     if (length == 0) return zeros_ > 0;
-    Slot& slot = slots_[find(length)];
-    if (slot.count == 0) return false;
-    --slot.count;
+    std::size_t i = home(length);
+    while (slots_[i] != length) {
+      if (slots_[i] == 0) return false;
+      i = (i + 1) & mask_;
+    }
+    remove(i);
     ++zeros_;
     return true;
   }
 
   // Starts loading the memory that take(length) will touch.
-  void prefetch(std::uint32_t length) const {
-    __builtin_prefetch(&slots_[home(length)]);
-  }
+  void prefetch(std::uint32_t length) const { __builtin_prefetch(&slots_[home(length)]); }
 
  private:
-  struct Slot {
-    std::uint32_t length;  // 0 marks a free slot
-    std::uint32_t count;   // unused pieces of this length
-  };
-
-  std::size_t home(std::uint32_t length) const { return mix(length) & mask_; }
-
-  // The slot that holds `length`, or the free slot where it would go.
-  std::size_t find(std::uint32_t length) const {
-    std::size_t i = home(length);
-    while (slots_[i].length != 0 && slots_[i].length != length) i = (i + 1) & mask_;
-    return i;
-  }
+  // The top bits of the hash pick the slot, so lengths grouped by their top
+  // hash bits fill one stretch of the table after another.
+  std::size_t home(std::uint32_t length) const { return mix(length) >> shift_; }
+  void insert(std::uint32_t length);
+  void remove(std::size_t i);
 
   // A 32-bit finaliser: spreads every input bit over the whole word, so
   // lengths that share their low bits still land in different slots.
@@ -65,9 +60,10 @@ class Pool {
     return x;
   }
 
-  Slot* slots_ = nullptr;
+  std::uint32_t* slots_ = nullptr;  // 0 marks a free slot
   std::size_t size_ = 0;
   std::size_t mask_ = 0;
+  unsigned shift_ = 31;
   std::uint64_t zeros_ = 0;  // entries that hold 0
 };
 

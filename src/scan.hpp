@@ -17,7 +17,12 @@ inline constexpr unsigned char kCr = 0x0D;
 inline constexpr unsigned char kCtrlZ = 0x1A;
 
 // Tab, LF, VT, FF, CR and space: the only white-space bytes.
-inline bool is_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+inline bool is_space(unsigned char c) {
+  // One shift and test: bit c of the mask is set for each white-space byte.
+  constexpr std::uint64_t kMask = (1ull << ' ') | (1ull << 0x09) | (1ull << 0x0A) |
+                                  (1ull << 0x0B) | (1ull << 0x0C) | (1ull << 0x0D);
+  return c < 64 && ((kMask >> c) & 1u) != 0;
+}
 inline bool is_digit(unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 inline unsigned first_bit(unsigned mask) { return static_cast<unsigned>(__builtin_ctz(mask)); }
@@ -97,6 +102,12 @@ inline std::uint32_t tail8(const unsigned char* q, std::size_t count) {
 // before q must be readable.
 inline std::uint32_t append_digits(std::uint32_t v, const unsigned char* p, const unsigned char* q) {
   std::size_t count = static_cast<std::size_t>(q - p);
+  // The common lengths first: up to 16 digits in one or two steps.
+  if (count == 0) return v;
+  if (count <= 8) return v * pow10_mod(count) + tail8(q, count);
+  if (count <= 16) {
+    return v * pow10_mod(count) + tail8(q - 8, count - 8) * 100000000u + tail8(q, 8);
+  }
   if (count >= 32) {
     v = 0;
     count = 32;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,40 @@ TEST(Pool, ZeroNeedsSomeZeroEntry) {
   EXPECT_TRUE(full.take(0));  // a 0 consumes nothing
   Pool short_read(3, {5, 3});
   EXPECT_TRUE(short_read.take(0));
+}
+
+// Many equal lengths and long probe runs: every take, including of lengths
+// already used up, agrees with a plain count of the pieces left.
+TEST(Pool, RandomTakesMatchCounts) {
+  std::mt19937 rng(99);
+  // Small tables often, so that runs wrap round the end of the table.
+  std::vector<std::size_t> sizes = {3000, 70000};
+  for (int i = 0; i < 300; ++i) sizes.push_back(1 + rng() % 24);
+  for (const std::size_t pieces : sizes) {
+    for (const std::uint32_t spread : {3u, 50u, 1000000u}) {
+      std::vector<std::uint32_t> lengths(pieces);
+      for (auto& x : lengths) x = static_cast<std::uint32_t>(rng() % spread);
+      const std::uint32_t n = static_cast<std::uint32_t>(pieces + rng() % 3);
+      std::map<std::uint32_t, std::size_t> left;
+      std::uint64_t zeros = n - pieces;
+      for (auto x : lengths) x == 0 ? ++zeros : ++left[x];
+      Pool pool(n, lengths);
+      for (std::size_t k = 0; k < 2 * pieces + 10; ++k) {
+        const auto x = static_cast<std::uint32_t>(rng() % (spread + 2));
+        bool expect;
+        if (x == 0) {
+          expect = zeros > 0;
+        } else {
+          expect = left[x] > 0;
+          if (expect) {
+            --left[x];
+            ++zeros;
+          }
+        }
+        ASSERT_EQ(pool.take(x), expect) << "pieces " << pieces << ", length " << x;
+      }
+    }
+  }
 }
 
 TEST(Pool, ManyDistinctAndCollidingLengths) {
