@@ -23,11 +23,15 @@ class Numbers {
       std::uint32_t v = 0;
       if (in_.read_number(v) != ReadResult::Ok) return false;
       x = v;
-      return true;
+    } else {
+      x = ahead_[head_++];
     }
-    x = ahead_[head_++];
+    ++taken_;
     return true;
   }
+
+  // How many numbers next() and skip_zeros() have yielded.
+  std::uint64_t taken() const { return taken_; }
 
   // Whether a word follows the last number taken.
   bool word_follows() { return head_ != size_ || in_.read_word() == ReadResult::Ok; }
@@ -40,6 +44,7 @@ class Numbers {
       ++n;
     }
     if (n < max && head_ == size_) n += in_.skip_zeros(max - n);
+    taken_ += n;
     return n;
   }
 
@@ -61,33 +66,47 @@ class Numbers {
   std::uint32_t ahead_[kCapacity];
   std::size_t head_ = 0;
   std::size_t size_ = 0;
+  std::uint64_t taken_ = 0;
 };
 
 }  // namespace
 
-Verdict check_answer(const TaskData& task, Reader& answer) {
+Verdict check_answer(const TaskData& task, Reader& answer, CheckDetail* detail) {
   Pool pool(task.n, task.lengths);
   Numbers numbers(answer, pool);
+  std::uint32_t group = 0, j = 0, length = 0, sum = 0;
   std::uint32_t counted = 0;  // the group counts so far, modulo 2^32
-  for (std::uint32_t group = 0; group < task.m; ++group) {
+  bool in_group = false;
+  // Records what the verdict concerns; only runs once, at the end.
+  auto finish = [&](Verdict v) {
+    if (detail != nullptr) {
+      *detail = CheckDetail{in_group ? group + 1 : 0, in_group ? j : 0, length, sum, counted,
+                            numbers.taken()};
+    }
+    return v;
+  };
+  for (; group < task.m; ++group) {
+    in_group = true;
+    j = 0;
+    sum = 0;
     std::uint32_t count = 0;
-    if (!numbers.next(count)) return Verdict::MissingNumber;
+    if (!numbers.next(count)) return finish(Verdict::MissingNumber);
     counted += count;
-    std::uint32_t sum = 0;
-    for (std::uint32_t j = 0; j < count; ++j) {
-      std::uint32_t length = 0;
-      if (!numbers.next(length)) return Verdict::MissingNumber;
-      if (!pool.take(length)) return Verdict::LengthNotFound;
+    while (j < count) {
+      ++j;
+      if (!numbers.next(length)) return finish(Verdict::MissingNumber);
+      if (!pool.take(length)) return finish(Verdict::LengthNotFound);
       sum += length;
       // Once a 0 is found, every later 0 is found too and changes nothing,
       // so a run of them is only counted.
-      if (length == 0) j += numbers.skip_zeros(count - j - 1);
+      if (length == 0) j += numbers.skip_zeros(count - j);
     }
-    if (sum != task.required_sum(group)) return Verdict::WrongSum;
+    if (sum != task.required_sum(group)) return finish(Verdict::WrongSum);
   }
-  if (numbers.word_follows()) return Verdict::ExtraWord;
-  if (counted != task.n) return Verdict::WrongLengthCount;
-  return Verdict::Correct;
+  in_group = false;
+  if (numbers.word_follows()) return finish(Verdict::ExtraWord);
+  if (counted != task.n) return finish(Verdict::WrongLengthCount);
+  return finish(Verdict::Correct);
 }
 
 Verdict check_answer_file(const TaskData& task, const char* path, std::size_t buffer_size) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fcntl.h>
 
+#include <sys/stat.h>
+
 #ifdef _WIN32
 #include <io.h>
 #define VESK_OPEN ::_open
@@ -13,6 +15,8 @@
 #define VESK_CLOSE ::_close
 #define VESK_ISATTY ::_isatty
 #define VESK_OPEN_FLAGS (_O_RDONLY | _O_BINARY)
+#define VESK_CREATE_FLAGS (_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY)
+#define VESK_LSEEK ::_lseeki64
 using io_size = unsigned int;
 #else
 #include <unistd.h>
@@ -22,6 +26,8 @@ using io_size = unsigned int;
 #define VESK_CLOSE ::close
 #define VESK_ISATTY ::isatty
 #define VESK_OPEN_FLAGS (O_RDONLY | O_NOCTTY)
+#define VESK_CREATE_FLAGS (O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY)
+#define VESK_LSEEK ::lseek
 using io_size = std::size_t;
 #endif
 
@@ -40,6 +46,15 @@ void write_all(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+FileSource::FileSource(int borrowed_fd) : fd_(borrowed_fd) {
+  start_ = static_cast<long long>(VESK_LSEEK(fd_, 0, SEEK_CUR));
+}
+
+bool FileSource::rewind() {
+  if (fd_ < 0 || start_ < 0) return false;
+  return VESK_LSEEK(fd_, start_, SEEK_SET) == start_;
+}
 
 FileSource::~FileSource() {
   if (owned_ && fd_ >= 0) VESK_CLOSE(fd_);
@@ -69,6 +84,28 @@ std::ptrdiff_t FileSource::read(unsigned char* dst, std::size_t cap) {
     error_ = errno;
     return -1;
   }
+}
+
+int write_file(const std::string& path, std::string_view bytes) {
+  const int fd = VESK_OPEN(path.c_str(), VESK_CREATE_FLAGS, 0644);
+  if (fd < 0) return errno;
+  int error = 0;
+  while (!bytes.empty()) {
+    const auto n = VESK_WRITE(fd, bytes.data(), static_cast<io_size>(bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (VESK_CLOSE(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+bool is_directory(const char* path) {
+  struct stat st {};
+  return ::stat(path, &st) == 0 && (st.st_mode & S_IFMT) == S_IFDIR;
 }
 
 void prepare_standard_streams() {

@@ -2,6 +2,7 @@
 // name and read as raw bytes, and the standard streams as raw bytes.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "reader.hpp"
@@ -13,7 +14,7 @@ class FileSource final : public ByteSource {
  public:
   FileSource() = default;
   // Reads an open descriptor that stays owned by the caller.
-  explicit FileSource(int borrowed_fd) : fd_(borrowed_fd) {}
+  explicit FileSource(int borrowed_fd);
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
   ~FileSource() override;
@@ -24,12 +25,16 @@ class FileSource final : public ByteSource {
 
   std::ptrdiff_t read(unsigned char* dst, std::size_t cap) override;
 
+  // Seeks back to where the bytes began; false for a pipe or a terminal.
+  bool rewind() override;
+
   // The errno of the failed open or read, 0 when none failed.
   int error() const { return error_; }
 
  private:
   int fd_ = -1;
   bool owned_ = false;
+  long long start_ = 0;  // the offset the bytes began at, -1 when not seekable
   int error_ = 0;
 };
 
@@ -42,6 +47,13 @@ bool stdout_is_console();
 // Writes all of `bytes`, ignoring any failure.
 void write_stdout(std::string_view bytes);
 void write_stderr(std::string_view bytes);
+
+// Creates or truncates the file at `path` and writes `bytes` to it. Returns
+// 0, or the errno of the failure.
+int write_file(const std::string& path, std::string_view bytes);
+
+// Whether `path` names an existing directory.
+bool is_directory(const char* path);
 
 // Text of the system's reason for errno `error`.
 std::string_view error_text(int error);

@@ -59,6 +59,7 @@ std::size_t Reader::apply_byte_rules(std::size_t n) {
 
 // Loads more text; false once there is none. Only called with nothing unread.
 bool Reader::refill() {
+  delivered_before_ += end_;
   while (!text_ended_) {
     const std::ptrdiff_t n = source_.read(buf_, capacity_);
     if (n <= 0) {

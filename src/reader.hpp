@@ -21,6 +21,8 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual std::ptrdiff_t read(unsigned char* dst, std::size_t cap) = 0;
+  // Starts the bytes over from the beginning; false when that is impossible.
+  virtual bool rewind() { return false; }
 };
 
 // Serves the bytes of a string; the string must outlive the source.
@@ -28,6 +30,10 @@ class StringSource final : public ByteSource {
  public:
   explicit StringSource(std::string_view bytes) : bytes_(bytes) {}
   std::ptrdiff_t read(unsigned char* dst, std::size_t cap) override;
+  bool rewind() override {
+    pos_ = 0;
+    return true;
+  }
 
  private:
   std::string_view bytes_;
@@ -80,6 +86,9 @@ class Reader {
   // True when a read of the source failed. From then on the text has ended.
   bool failed() const { return failed_; }
 
+  // How many bytes of text were delivered before the next unread one.
+  std::uint64_t offset() const { return delivered_before_ + pos_; }
+
  private:
   bool refill();
   std::size_t apply_byte_rules(std::size_t n);
@@ -95,6 +104,7 @@ class Reader {
   std::size_t capacity_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::uint64_t delivered_before_ = 0;  // text in the buffers before this one
   bool after_cr_ = false;    // the last raw byte was a CR whose next byte is due
   bool text_ended_ = false;  // no more text will come from the source
   bool failed_ = false;

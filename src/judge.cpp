@@ -1,0 +1,66 @@
+#include "judge.hpp"
+
+#include "check.hpp"
+#include "explain.hpp"
+#include "platform.hpp"
+#include "task_input.hpp"
+
+namespace vesk {
+namespace {
+
+Judgement judge_source(const char* task_path, FileSource& answer, bool opened) {
+  Judgement j;
+  const TaskLoad task = load_task_input(task_path);
+  if (task.error != 0) {
+    j.detail = "cannot use the task input \"" + quote_bytes(task_path, 120, 120) + "\": " +
+               std::string(error_text(task.error));
+    return j;
+  }
+  CheckDetail detail;
+  if (opened) {
+    Reader in(answer);
+    j.verdict = check_answer(task.data, in, &detail);
+    if (in.failed()) j.verdict = Verdict::MissingOutput;
+  }
+  if (!opened || j.verdict == Verdict::MissingOutput) {
+    j.verdict = Verdict::MissingOutput;
+    j.detail = "the answer cannot be read: " + std::string(error_text(answer.error()));
+  } else {
+    j.detail = explain(task.data, j.verdict, detail, answer);
+  }
+  j.outcome = outcome_of(j.verdict);
+  return j;
+}
+
+}  // namespace
+
+Outcome outcome_of(Verdict v) {
+  switch (v) {
+    case Verdict::Correct: return Outcome::Accepted;
+    case Verdict::MissingOutput:
+    case Verdict::MissingNumber:
+    case Verdict::ExtraWord: return Outcome::Format;
+    case Verdict::LengthNotFound:
+    case Verdict::WrongSum:
+    case Verdict::WrongLengthCount: return Outcome::Wrong;
+  }
+  return Outcome::JudgeFault;
+}
+
+std::string full_message(const Judgement& j) {
+  if (j.outcome == Outcome::JudgeFault) return j.detail;
+  return std::string(verdict_message(j.verdict)) + " " + j.detail;
+}
+
+Judgement judge_file(const char* task_path, const char* answer_path) {
+  FileSource answer;
+  const bool opened = answer.open(answer_path);
+  return judge_source(task_path, answer, opened);
+}
+
+Judgement judge_descriptor(const char* task_path, int answer_fd) {
+  FileSource answer(answer_fd);
+  return judge_source(task_path, answer, true);
+}
+
+}  // namespace vesk

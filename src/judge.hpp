@@ -1,0 +1,38 @@
+// One judging of an answer with its verdict, its class and its detail line,
+// for the judge-system front ends.
+#pragma once
+
+#include <string>
+
+#include "verdict.hpp"
+
+namespace vesk {
+
+// How a judge system classes a verdict.
+enum class Outcome {
+  Accepted,    // Correct
+  Format,      // the answer cannot be parsed as groups: MissingOutput, MissingNumber, ExtraWord
+  Wrong,       // parsed, but not a split of the pieces: LengthNotFound, WrongSum, WrongLengthCount
+  JudgeFault,  // the task input cannot be used
+};
+
+Outcome outcome_of(Verdict v);
+
+struct Judgement {
+  Outcome outcome = Outcome::JudgeFault;
+  Verdict verdict = Verdict::MissingOutput;  // meaningless for JudgeFault
+  std::string detail;  // printable ASCII, one line; for JudgeFault, the reason
+};
+
+// The verdict's message, a blank and the detail; for JudgeFault the reason.
+std::string full_message(const Judgement& j);
+
+// Judges the answer file at `answer_path` against the task input file at
+// `task_path`.
+Judgement judge_file(const char* task_path, const char* answer_path);
+
+// The same with the answer read from the open descriptor `answer_fd`, which
+// stays open. Where it cannot be read again, the detail has no place.
+Judgement judge_descriptor(const char* task_path, int answer_fd);
+
+}  // namespace vesk

@@ -1,0 +1,22 @@
+// vesk-explain: judges vesk.out against vesk.inp in the working folder like
+// vesk-check, and says why: the verdict line, then a line with the place and
+// the values at fault. It never waits. Status 0 for Correct, 1 for any other
+// verdict, 2 when the task input cannot be used.
+#include <string>
+
+#include "check.hpp"
+#include "judge.hpp"
+#include "platform.hpp"
+#include "task_input.hpp"
+#include "verdict.hpp"
+
+int main() {
+  vesk::prepare_standard_streams();
+  const vesk::Judgement j = vesk::judge_file(vesk::kTaskInputName, vesk::kAnswerName);
+  if (j.outcome == vesk::Outcome::JudgeFault) {
+    vesk::write_stderr("vesk-explain: " + j.detail + "\n");
+    return 2;
+  }
+  vesk::write_stdout(std::string(vesk::verdict_message(j.verdict)) + "\r\n" + j.detail + "\r\n");
+  return j.verdict == vesk::Verdict::Correct ? 0 : 1;
+}

@@ -1,0 +1,113 @@
+// vesk-check-testlib: the checker under the testlib convention, as used by
+// Polygon, Codeforces, ejudge and Yandex.Contest.
+//
+//   vesk-check-testlib [--testset T] [--group G] input output answer [report [-appes]]
+//
+// The answer file (the jury's) is not needed and not read. The message goes
+// to standard error, or to the report file when one is named; with -appes
+// the report is XML.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "judge.hpp"
+#include "platform.hpp"
+
+namespace {
+
+using vesk::Outcome;
+
+int status_of(Outcome o) {
+#ifdef VESK_EJUDGE_STATUSES
+  switch (o) {
+    case Outcome::Accepted: return 0;
+    case Outcome::Wrong: return 5;
+    case Outcome::Format: return 4;
+    case Outcome::JudgeFault: return 6;
+  }
+  return 6;
+#else
+  switch (o) {
+    case Outcome::Accepted: return 0;
+    case Outcome::Wrong: return 1;
+    case Outcome::Format: return 2;
+    case Outcome::JudgeFault: return 3;
+  }
+  return 3;
+#endif
+}
+
+const char* prefix_of(Outcome o) {
+  switch (o) {
+    case Outcome::Accepted: return "ok ";
+    case Outcome::Wrong: return "wrong answer ";
+    case Outcome::Format: return "wrong output format ";
+    case Outcome::JudgeFault: return "FAIL ";
+  }
+  return "FAIL ";
+}
+
+const char* xml_outcome_of(Outcome o) {
+  switch (o) {
+    case Outcome::Accepted: return "accepted";
+    case Outcome::Wrong: return "wrong-answer";
+    case Outcome::Format: return "presentation-error";
+    case Outcome::JudgeFault: return "fail";
+  }
+  return "fail";
+}
+
+std::string xml_escape(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+int fail(const std::string& why) {
+  vesk::write_stderr(std::string(prefix_of(Outcome::JudgeFault)) + why + "\n");
+  return status_of(Outcome::JudgeFault);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vesk::prepare_standard_streams();
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  std::size_t first = 0;
+  while (first + 1 < args.size() && (args[first] == "--testset" || args[first] == "--group"))
+    first += 2;
+  const std::vector<std::string_view> pos(args.begin() + static_cast<std::ptrdiff_t>(first),
+                                          args.end());
+  if (pos.size() < 3 || pos.size() > 5 || (pos.size() == 5 && pos[4] != "-appes")) {
+    return fail(
+        "usage: vesk-check-testlib [--testset T] [--group G] input output answer "
+        "[report [-appes]]");
+  }
+  const std::string input(pos[0]), output(pos[1]);
+  const vesk::Judgement j = vesk::judge_file(input.c_str(), output.c_str());
+  const std::string text = vesk::full_message(j);
+
+  if (pos.size() < 4) {
+    vesk::write_stderr(prefix_of(j.outcome) + text + "\n");
+    return status_of(j.outcome);
+  }
+  const std::string report(pos[3]);
+  const std::string body =
+      pos.size() == 5 ? std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?>") +
+                            "<result outcome = \"" + xml_outcome_of(j.outcome) + "\">" +
+                            xml_escape(text) + "</result>\n"
+                      : prefix_of(j.outcome) + text + "\n";
+  if (const int error = vesk::write_file(report, body); error != 0) {
+    return fail("cannot write the report \"" + report + "\": " +
+                std::string(vesk::error_text(error)) + "; the verdict was: " + text);
+  }
+  return status_of(j.outcome);
+}
