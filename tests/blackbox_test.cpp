@@ -30,135 +30,27 @@
 #include <thread>
 #include <vector>
 
+#include "process.hpp"
+
 namespace fs = std::filesystem;
+using namespace vesk::test;
 
 namespace {
 
 std::vector<std::string> g_command;
 bool g_limits = false;  // also hold the checker to its time and memory bounds
 
-// What a data file in the work folder is.
-struct Entry {
-  enum Kind { Absent, File, Directory, Symlink } kind = Absent;
-  std::string bytes;  // the file's bytes, or the target of the link
-  // Makes large bytes only while the file is written, so that this process
-  // stays small: a child's peak memory counts the memory it was forked with.
-  std::function<std::string()> make = nullptr;
-};
-Entry file(std::string bytes) { return {Entry::File, std::move(bytes)}; }
-Entry file_made_by(std::function<std::string()> make) { return {Entry::File, "", std::move(make)}; }
-Entry symlink_to(std::string target) { return {Entry::Symlink, std::move(target)}; }
-const Entry kAbsent{Entry::Absent, ""};
-const Entry kDirectory{Entry::Directory, ""};
-
-struct Outcome {
-  std::string out, err;
-  int status = -1;             // exit status, or -1 when not a normal exit
-  std::size_t stdin_left = 0;  // bytes of standard input left unread
-  double cpu_seconds = 0;      // user and system time
-  double peak_mib = 0;         // peak resident memory
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-class WorkFolder {
- public:
-  WorkFolder() {
-    char tmpl[] = "/tmp/vesk-bb-XXXXXX";
-    root_ = mkdtemp(tmpl);
-    fs::create_directory(root_ / "work");
-  }
-  ~WorkFolder() {
-    std::error_code ec;
-    fs::permissions(work() / "vesk.inp", fs::perms::owner_all, ec);
-    fs::remove_all(root_, ec);
-  }
-  fs::path root() const { return root_; }
-  fs::path work() const { return root_ / "work"; }
-  void put(const char* name, const Entry& e) const {
-    if (e.kind == Entry::File) {
-      std::ofstream(work() / name, std::ios::binary) << (e.make ? e.make() : e.bytes);
-    } else if (e.kind == Entry::Directory) {
-      fs::create_directory(work() / name);
-    } else if (e.kind == Entry::Symlink) {
-      fs::create_symlink(e.bytes, work() / name);
-    }
-  }
-
- private:
-  fs::path root_;
-};
-
-std::vector<char*> argv_of(const std::vector<std::string>& args) {
-  std::vector<char*> v;
-  for (const auto& a : args) v.push_back(const_cast<char*>(a.c_str()));
-  v.push_back(nullptr);
-  return v;
-}
-
-// Waits for `pid` for at most `seconds`; kills it after that.
-int wait_bounded(pid_t pid, int seconds, rusage* usage = nullptr) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  int status = 0;
-  rusage ignored{};
-  while (wait4(pid, &status, WNOHANG, usage ? usage : &ignored) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << "the checker did not end within " << seconds << " s";
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return status;
-}
-
 // Runs the checker in `dir` with `stdin_bytes` waiting in a pipe whose
 // writing end is closed, so a read past them meets end of input.
 Outcome run_checker(const fs::path& dir, const fs::path& streams, const std::string& stdin_bytes,
                     const std::vector<std::string>& extra_args = {}) {
-  int in[2];
-  if (pipe(in) != 0) std::abort();
-  if (write(in[1], stdin_bytes.data(), stdin_bytes.size()) !=
-      static_cast<ssize_t>(stdin_bytes.size()))
-    std::abort();
-  close(in[1]);
-
-  std::vector<std::string> args = g_command;
-  args.insert(args.end(), extra_args.begin(), extra_args.end());
-  const fs::path out_path = streams / "stdout", err_path = streams / "stderr";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    dup2(in[0], 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    close(in[0]);
-    close(out);
-    close(err);
-    auto argv = argv_of(args);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  Outcome o;
-  rusage usage{};
-  const int status = wait_bounded(pid, 60, &usage);
-  o.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  o.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  o.status = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  int left = 0;
-  ioctl(in[0], FIONREAD, &left);
-  o.stdin_left = static_cast<std::size_t>(left);
-  close(in[0]);
-  o.out = slurp(out_path);
-  o.err = slurp(err_path);
-  return o;
+  Launch r;
+  r.args = g_command;
+  r.args.insert(r.args.end(), extra_args.begin(), extra_args.end());
+  r.dir = dir;
+  r.streams = streams;
+  r.stdin_bytes = stdin_bytes;
+  return run(r);
 }
 
 Outcome run_case(const Entry& inp, const Entry& out, const std::string& stdin_bytes,

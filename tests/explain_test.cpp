@@ -1,0 +1,125 @@
+#include "explain.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "buffer_sizes.hpp"
+
+namespace vesk {
+namespace {
+
+struct ExplainCase {
+  const char* name;
+  std::string task, answer;
+  Verdict verdict;
+  std::string detail;
+};
+
+void PrintTo(const ExplainCase& c, std::ostream* os) { *os << c.name; }
+
+std::string repeat(const std::string& unit, std::size_t times) {
+  std::string s;
+  for (std::size_t i = 0; i < times; ++i) s += unit;
+  return s;
+}
+
+std::vector<ExplainCase> explain_cases() {
+  using V = Verdict;
+  const std::string t = "3 2\n5 3 2\n8 2\n";
+  return {
+      {"correct", t, "2 5 3\n1 2\n", V::Correct,
+       "every one of the 3 pieces is used once, in 2 groups"},
+      {"count_due_at_end", t, "2 5 3\n", V::MissingNumber,
+       "the count of group 2 is due, but the answer ends"},
+      {"length_due_at_word", t, "2 5 3\n1 x2", V::MissingNumber,
+       "line 2, column 3: length 1 of group 2 is due, but \"x2\" stands there"},
+      {"stray_sign", t, "2 5 -\n", V::MissingNumber,
+       "line 1, column 5: length 2 of group 1 is due, but \"-\" stands there"},
+      {"columns_count_raw_bytes", t, "2 5 3\r\n\r\n  1 x", V::MissingNumber,
+       "line 3, column 5: length 1 of group 2 is due, but \"x\" stands there"},
+      {"absent_length", t, "2 5 4\n1 2\n", V::LengthNotFound,
+       "line 1, column 5: length 2 of group 1 is 4, but no piece has that length"},
+      {"used_length", t, "2 5 5\n1 2\n", V::LengthNotFound,
+       "line 1, column 5: length 2 of group 1 is 5, but every piece of that length is used "
+       "already"},
+      {"zero_length", "1 1 5 5", "2 0 5", V::LengthNotFound,
+       "line 1, column 3: length 1 of group 1 is 0, but no piece has length 0 and none is used "
+       "yet"},
+      {"bare_cr_joins", t, "2 5 3\r1 2\r", V::LengthNotFound,
+       "line 1, column 5: length 2 of group 1 is 31, but no piece has that length"},
+      {"after_zero_run", "1 1 0 0", "-1" + repeat(" 0", 100) + " 7", V::LengthNotFound,
+       "line 1, column 204: length 101 of group 1 is 7, but no piece has that length"},
+      {"wrong_sum", t, "2 5 2\n1 3\n", V::WrongSum,
+       "line 1, column 5: group 1 adds up to 7, but its required sum is 8"},
+      {"wrong_sum_empty_group", "1 2 5 5 0", "0 1 5", V::WrongSum,
+       "line 1, column 1: group 1 adds up to 0, but its required sum is 5"},
+      {"extra_number", t, "2 5 3\n1 2\n7\n", V::ExtraWord,
+       "line 3, column 1: \"7\" follows the last group"},
+      {"extra_bytes_escaped", t, std::string("2 5 3 1 2 \0\x1b\xff\\\"", 15), V::ExtraWord,
+       "line 1, column 11: \"\\x00\\x1B\\xFF\\\\\\\"\" follows the last group"},
+      {"extra_word_cut", t, "2 5 3 1 2\n" + std::string(40, 'w'), V::ExtraWord,
+       "line 2, column 1: \"" + std::string(32, 'w') + "...\" follows the last group"},
+      {"no_groups_word", "0 0", "\n\n   x", V::ExtraWord,
+       "line 3, column 4: \"x\" follows the last group"},
+      {"counts", t, "3 5 3 0\n1 2\n", V::WrongLengthCount,
+       "the group counts add up to 4, but there are 3 pieces"},
+  };
+}
+
+class ExplainTable : public ::testing::TestWithParam<ExplainCase> {};
+
+TEST_P(ExplainTable, DetailLine) {
+  const ExplainCase& c = GetParam();
+  StringSource task_src(c.task);
+  Reader task_in(task_src);
+  const TaskData task = read_task_input(task_in);
+  for (std::size_t size : test::kBufferSizes) {
+    StringSource src(c.answer);
+    Reader in(src, size);
+    CheckDetail d;
+    ASSERT_EQ(check_answer(task, in, &d), c.verdict) << "buffer size " << size;
+    EXPECT_EQ(explain(task, c.verdict, d, src), c.detail) << "buffer size " << size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, ExplainTable, ::testing::ValuesIn(explain_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A source that cannot start over, like a pipe.
+class OnceSource final : public ByteSource {
+ public:
+  explicit OnceSource(std::string_view b) : inner_(b) {}
+  std::ptrdiff_t read(unsigned char* dst, std::size_t cap) override { return inner_.read(dst, cap); }
+
+ private:
+  StringSource inner_;
+};
+
+TEST(Explain, WithoutRereadingThereIsNoPlace) {
+  StringSource task_src("3 2 5 3 2 8 2");
+  Reader task_in(task_src);
+  const TaskData task = read_task_input(task_in);
+  OnceSource src("2 5 4 1 2");
+  Reader in(src);
+  CheckDetail d;
+  ASSERT_EQ(check_answer(task, in, &d), Verdict::LengthNotFound);
+  EXPECT_EQ(explain(task, Verdict::LengthNotFound, d, src),
+            "length 2 of group 1 is 4, but no piece has that length");
+}
+
+TEST(Explain, LongestLineStaysWithinTheLimit) {
+  StringSource task_src("4294967295 4294967295");
+  Reader task_in(task_src);
+  const TaskData task = read_task_input(task_in);
+  // Group 1 wants 4294967295 zeros; the file ends with 32 bytes of escapes.
+  CheckDetail d{4294967295u, 4294967295u, 0, 0, 0, 0};
+  StringSource src(std::string(40, '\x01'));
+  const std::string line = explain(task, Verdict::MissingNumber, d, src);
+  EXPECT_LE(line.size(), kMaxDetail);
+  for (char ch : line) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << line;
+}
+
+}  // namespace
+}  // namespace vesk

@@ -1,0 +1,284 @@
+// Black-box tests of the judge-system front ends: every verdict, and a task
+// input that cannot be used, through each of them, checking the exit status,
+// the streams and the files written.
+//
+//   vesk-frontends [gtest flags] BIN_DIR [-- WRAPPER...]
+//
+// The programs are looked up in BIN_DIR; WRAPPER (an emulator) starts them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+
+using namespace vesk::test;
+
+namespace {
+
+fs::path g_bin;
+std::vector<std::string> g_wrapper;
+
+std::vector<std::string> command(const char* program, std::vector<std::string> args) {
+  std::vector<std::string> c = g_wrapper;
+  c.push_back((g_bin / program).string());
+  c.insert(c.end(), args.begin(), args.end());
+  return c;
+}
+
+enum class Class { Accepted, Format, Wrong, Fault };
+
+struct Case {
+  const char* name;
+  Entry task, answer;
+  Class cls;
+  std::string message;  // the verdict's own message
+  std::string detail;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const char* const kTask = "3 2\r\n5 3 2\r\n8 2\r\n";
+
+std::vector<Case> cases() {
+  const Entry t = file(kTask);
+  return {
+      {"correct", t, file("2 5 3\r\n1 2\r\n"), Class::Accepted, "Correct!",
+       "every one of the 3 pieces is used once, in 2 groups"},
+      {"missing_output", t, kDirectory, Class::Format, "Missing output!",
+       "the answer cannot be read: Is a directory"},
+      {"missing_number", t, file("2 5 3\r\n1 x\r\n"), Class::Format, "Wrong number of lines!",
+       "line 2, column 3: length 1 of group 2 is due, but \"x\" stands there"},
+      {"missing_number_at_end", t, file("2 5 3\r\n"), Class::Format, "Wrong number of lines!",
+       "the count of group 2 is due, but the answer ends"},
+      {"length_not_found", t, file("2 5 4\r\n1 2\r\n"), Class::Wrong, "Wrong number!",
+       "line 1, column 5: length 2 of group 1 is 4, but no piece has that length"},
+      {"length_used_up", t, file("2 5 5\r\n1 2\r\n"), Class::Wrong, "Wrong number!",
+       "line 1, column 5: length 2 of group 1 is 5, but every piece of that length is used "
+       "already"},
+      {"wrong_sum", t, file("2 5 2\r\n1 3\r\n"), Class::Wrong, "Wrong sum!",
+       "line 1, column 5: group 1 adds up to 7, but its required sum is 8"},
+      {"extra_word", t, file(std::string("2 5 3\r\n1 2\r\n\0\x1b[0m\xff", 18)), Class::Format,
+       "Wrong number of lines!", "line 3, column 1: \"\\x00\\x1B[0m\\xFF\" follows the last group"},
+      {"wrong_length_count", t, file("3 5 3 0\r\n1 2\r\n"), Class::Wrong,
+       "Wrong number of lengths", "the group counts add up to 4, but there are 3 pieces"},
+      {"task_input_missing", kAbsent, file("2 5 3 1 2"), Class::Fault, "",
+       "cannot use the task input \"vesk.inp\": No such file or directory"},
+  };
+}
+
+class FrontEnd : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    w_.put("vesk.inp", GetParam().task);
+    w_.put("vesk.out", GetParam().answer);
+  }
+  Outcome start(std::vector<std::string> args, std::optional<fs::path> stdin_file = {}) {
+    Launch r;
+    r.args = std::move(args);
+    r.dir = w_.work();
+    r.streams = w_.root();
+    r.stdin_file = std::move(stdin_file);
+    return run(r);
+  }
+  std::string full() const {
+    const Case& c = GetParam();
+    return c.cls == Class::Fault ? c.detail : c.message + " " + c.detail;
+  }
+  WorkFolder w_;
+};
+
+const char* testlib_prefix(Class c) {
+  switch (c) {
+    case Class::Accepted: return "ok ";
+    case Class::Wrong: return "wrong answer ";
+    case Class::Format: return "wrong output format ";
+    case Class::Fault: return "FAIL ";
+  }
+  return "";
+}
+
+int testlib_status(Class c) {
+  switch (c) {
+    case Class::Accepted: return 0;
+    case Class::Wrong: return 1;
+    case Class::Format: return 2;
+    case Class::Fault: return 3;
+  }
+  return -1;
+}
+
+TEST_P(FrontEnd, TestlibToStderr) {
+  const Case& c = GetParam();
+  const Outcome o = start(command("vesk-check-testlib",
+                                  {"--testset", "tests", "--group", "1", "vesk.inp", "vesk.out",
+                                   "vesk.ans"}));
+  EXPECT_EQ(o.status, testlib_status(c.cls));
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, testlib_prefix(c.cls) + full() + "\n");
+}
+
+TEST_P(FrontEnd, TestlibToReportFile) {
+  const Case& c = GetParam();
+  const Outcome o = start(command("vesk-check-testlib", {"vesk.inp", "vesk.out", "vesk.ans",
+                                                         "report.txt"}));
+  EXPECT_EQ(o.status, testlib_status(c.cls));
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(slurp(w_.work() / "report.txt"), testlib_prefix(c.cls) + full() + "\n");
+}
+
+TEST_P(FrontEnd, TestlibAppesXml) {
+  const Case& c = GetParam();
+  const Outcome o = start(command("vesk-check-testlib", {"vesk.inp", "vesk.out", "vesk.ans",
+                                                         "report.xml", "-appes"}));
+  const char* outcome = c.cls == Class::Accepted ? "accepted"
+                        : c.cls == Class::Wrong  ? "wrong-answer"
+                        : c.cls == Class::Format ? "presentation-error"
+                                                 : "fail";
+  std::string escaped;
+  for (char ch : full()) {
+    if (ch == '"') escaped += "&quot;";
+    else if (ch == '&') escaped += "&amp;";
+    else if (ch == '<') escaped += "&lt;";
+    else if (ch == '>') escaped += "&gt;";
+    else escaped += ch;
+  }
+  EXPECT_EQ(o.status, testlib_status(c.cls));
+  EXPECT_EQ(slurp(w_.work() / "report.xml"),
+            std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"") +
+                outcome + "\">" + escaped + "</result>\n");
+}
+
+TEST_P(FrontEnd, IcpcFeedbackFiles) {
+  const Case& c = GetParam();
+  w_.put("feedback dir", kDirectory);  // a blank in the name, no trailing separator
+  const Outcome o = start(command("vesk-check-icpc", {"vesk.inp", "vesk.ans", "feedback dir",
+                                                      "extra", "--args"}),
+                          w_.work() / "vesk.out");
+  const fs::path fb = w_.work() / "feedback dir";
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(fb)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(o.out, "");
+  if (c.cls == Class::Fault) {
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(names, std::vector<std::string>{"judgeerror.txt"});
+    EXPECT_EQ(slurp(fb / "judgeerror.txt"), c.detail + "\n");
+    return;
+  }
+  EXPECT_EQ(o.status, c.cls == Class::Accepted ? 42 : 43);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(names, (std::vector<std::string>{"judgemessage.txt", "teammessage.txt"}));
+  EXPECT_EQ(slurp(fb / "judgemessage.txt"), full() + "\n");
+  EXPECT_EQ(slurp(fb / "teammessage.txt"), c.message + "\n");
+}
+
+TEST_P(FrontEnd, Cms) {
+  const Case& c = GetParam();
+  const Outcome o = start(command("vesk-check-cms", {"vesk.inp", "vesk.ans", "vesk.out"}));
+  if (c.cls == Class::Fault) {
+    EXPECT_NE(o.status, 0);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "vesk-check-cms: " + c.detail + "\n");
+    return;
+  }
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, c.cls == Class::Accepted ? "1.0\n" : "0.0\n");
+  EXPECT_EQ(o.err, c.cls == Class::Accepted ? "translate:success\n" : full() + "\n");
+}
+
+TEST_P(FrontEnd, Explain) {
+  const Case& c = GetParam();
+  const Outcome o = start(command("vesk-explain", {}));
+  if (c.cls == Class::Fault) {
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "vesk-explain: " + c.detail + "\n");
+    return;
+  }
+  EXPECT_EQ(o.status, c.cls == Class::Accepted ? 0 : 1);
+  EXPECT_EQ(o.out, c.message + "\r\n" + c.detail + "\r\n");
+  EXPECT_EQ(o.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, FrontEnd, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Calls a judge system can get wrong.
+class Calls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w_.put("vesk.inp", file(kTask));
+    w_.put("vesk.out", file("2 5 3 1 2"));
+  }
+  Outcome start(std::vector<std::string> args) {
+    Launch r;
+    r.args = std::move(args);
+    r.dir = w_.work();
+    r.streams = w_.root();
+    r.stdin_file = w_.work() / "vesk.out";
+    return run(r);
+  }
+  WorkFolder w_;
+};
+
+TEST_F(Calls, TestlibWrongArgumentCountIsAFault) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {}, {"vesk.inp", "vesk.out"}, {"a", "b", "c", "d", "e", "f"}, {"a", "b", "c", "d", "-x"}}) {
+    const Outcome o = start(command("vesk-check-testlib", args));
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.err.rfind("FAIL usage: vesk-check-testlib ", 0), 0u) << o.err;
+  }
+}
+
+TEST_F(Calls, TestlibReportInMissingFolderIsAFault) {
+  const Outcome o = start(command("vesk-check-testlib",
+                                  {"vesk.inp", "vesk.out", "vesk.ans", "no/such/folder/report"}));
+  EXPECT_EQ(o.status, 3);
+  EXPECT_EQ(o.err,
+            "FAIL cannot write the report \"no/such/folder/report\": No such file or directory; "
+            "the verdict was: Correct! every one of the 3 pieces is used once, in 2 groups\n");
+}
+
+TEST_F(Calls, IcpcFeedbackFolderWithTrailingSeparator) {
+  w_.put("fb", kDirectory);
+  const Outcome o = start(command("vesk-check-icpc", {"vesk.inp", "vesk.ans", "fb/"}));
+  EXPECT_EQ(o.status, 42);
+  EXPECT_EQ(slurp(w_.work() / "fb" / "teammessage.txt"), "Correct!\n");
+}
+
+TEST_F(Calls, IcpcMissingFeedbackFolderIsAFault) {
+  const Outcome o = start(command("vesk-check-icpc", {"vesk.inp", "vesk.ans", "missing"}));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_FALSE(fs::exists(w_.work() / "missing"));
+  EXPECT_EQ(o.err, "vesk-check-icpc: the feedback folder \"missing\" does not exist\n");
+}
+
+TEST_F(Calls, IcpcTooFewArgumentsIsAFault) {
+  const Outcome o = start(command("vesk-check-icpc", {"vesk.inp", "vesk.ans"}));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err.rfind("vesk-check-icpc: usage: ", 0), 0u) << o.err;
+}
+
+TEST_F(Calls, CmsWrongArgumentCountIsAFault) {
+  const Outcome o = start(command("vesk-check-cms", {"vesk.inp", "vesk.out"}));
+  EXPECT_NE(o.status, 0);
+  EXPECT_EQ(o.out, "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  int i = 1;
+  if (i < argc) g_bin = fs::absolute(argv[i++]);
+  if (i < argc && std::strcmp(argv[i], "--") == 0) g_wrapper.assign(argv + i + 1, argv + argc);
+  if (g_bin.empty()) {
+    std::fprintf(stderr, "usage: %s [gtest flags] BIN_DIR [-- WRAPPER...]\n", argv[0]);
+    return 2;
+  }
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,114 @@
+#include "process.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace vesk::test {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+WorkFolder::WorkFolder() {
+  char tmpl[] = "/tmp/vesk-bb-XXXXXX";
+  if (mkdtemp(tmpl) == nullptr) std::abort();
+  root_ = tmpl;
+  fs::create_directory(root_ / "work");
+}
+
+WorkFolder::~WorkFolder() {
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+void WorkFolder::put(const fs::path& name, const Entry& e) const {
+  if (e.kind == Entry::File) {
+    std::ofstream(work() / name, std::ios::binary) << (e.make ? e.make() : e.bytes);
+  } else if (e.kind == Entry::Directory) {
+    fs::create_directory(work() / name);
+  } else if (e.kind == Entry::Symlink) {
+    fs::create_symlink(e.bytes, work() / name);
+  }
+}
+
+std::vector<char*> argv_of(const std::vector<std::string>& args) {
+  std::vector<char*> v;
+  for (const auto& a : args) v.push_back(const_cast<char*>(a.c_str()));
+  v.push_back(nullptr);
+  return v;
+}
+
+int wait_bounded(pid_t pid, int seconds, rusage* usage) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  rusage ignored{};
+  while (wait4(pid, &status, WNOHANG, usage ? usage : &ignored) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the program did not end within " << seconds << " s";
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return status;
+}
+
+Outcome run(const Launch& r) {
+  int in[2];
+  if (pipe(in) != 0) std::abort();
+  if (write(in[1], r.stdin_bytes.data(), r.stdin_bytes.size()) !=
+      static_cast<ssize_t>(r.stdin_bytes.size()))
+    std::abort();
+  close(in[1]);
+
+  const fs::path out_path = r.streams / "stdout", err_path = r.streams / "stderr";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || chdir(r.dir.c_str()) != 0) _exit(126);
+    int input = in[0];
+    if (r.stdin_file) {
+      input = open(r.stdin_file->c_str(), O_RDONLY);
+      if (input < 0) _exit(126);
+    }
+    dup2(input, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    auto argv = argv_of(r.args);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  Outcome o;
+  rusage usage{};
+  const int status = wait_bounded(pid, r.timeout_seconds, &usage);
+  o.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  o.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  o.status = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.signal = status >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  int left = 0;
+  ioctl(in[0], FIONREAD, &left);
+  o.stdin_left = static_cast<std::size_t>(left);
+  close(in[0]);
+  o.out = slurp(out_path);
+  o.err = slurp(err_path);
+  return o;
+}
+
+}  // namespace vesk::test

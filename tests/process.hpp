@@ -1,0 +1,79 @@
+// Running a built program as a child process in a fresh temporary folder,
+// for the black-box tests.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vesk::test {
+
+namespace fs = std::filesystem;
+
+// What a file in the work folder is.
+struct Entry {
+  enum Kind { Absent, File, Directory, Symlink } kind = Absent;
+  std::string bytes;  // the file's bytes, or the target of the link
+  // Makes large bytes only while the file is written, so that this process
+  // stays small: a child's peak memory counts the memory it was forked with.
+  std::function<std::string()> make = nullptr;
+};
+inline Entry file(std::string bytes) { return {Entry::File, std::move(bytes), nullptr}; }
+inline Entry file_made_by(std::function<std::string()> make) {
+  return {Entry::File, "", std::move(make)};
+}
+inline Entry symlink_to(std::string target) { return {Entry::Symlink, std::move(target), nullptr}; }
+inline const Entry kAbsent{Entry::Absent, "", nullptr};
+inline const Entry kDirectory{Entry::Directory, "", nullptr};
+
+std::string slurp(const fs::path& p);
+
+// A temporary folder with a "work" folder inside, removed at the end.
+class WorkFolder {
+ public:
+  WorkFolder();
+  ~WorkFolder();
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+  fs::path root() const { return root_; }
+  fs::path work() const { return root_ / "work"; }
+  // Makes `name` (relative to the work folder) what `e` says.
+  void put(const fs::path& name, const Entry& e) const;
+
+ private:
+  fs::path root_;
+};
+
+struct Outcome {
+  std::string out, err;
+  int status = -1;             // exit status, or -1 when not a normal exit
+  int signal = 0;              // the signal that ended it, if one did
+  std::size_t stdin_left = 0;  // bytes of standard input left unread
+  double cpu_seconds = 0;      // user and system time
+  double peak_mib = 0;         // peak resident memory
+};
+
+struct Launch {
+  std::vector<std::string> args;          // the command and its arguments
+  fs::path dir;                           // the working folder
+  fs::path streams;                       // where stdout and stderr are kept
+  std::string stdin_bytes;                // in a pipe whose writing end is closed
+  std::optional<fs::path> stdin_file;     // or standard input from this file
+  int timeout_seconds = 60;
+};
+
+// Runs the command and waits for it, killing it after the timeout (which
+// is a test failure).
+Outcome run(const Launch& r);
+
+std::vector<char*> argv_of(const std::vector<std::string>& args);
+
+// Waits for `pid` for at most `seconds`; kills it after that.
+int wait_bounded(pid_t pid, int seconds, rusage* usage = nullptr);
+
+}  // namespace vesk::test
