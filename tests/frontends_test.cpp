@@ -2,7 +2,7 @@
 // input that cannot be used, through each of them, checking the exit status,
 // the streams and the files written.
 //
-//   vesk-frontends [gtest flags] BIN_DIR [-- WRAPPER...]
+//   vesk-frontends [gtest flags] [--testlib NAME] BIN_DIR [-- WRAPPER...]
 //
 // The programs are looked up in BIN_DIR; WRAPPER (an emulator) starts them.
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@ namespace {
 
 fs::path g_bin;
 std::vector<std::string> g_wrapper;
+std::string g_testlib = "vesk-check-testlib";  // or its single-source build
 
 std::vector<std::string> command(const char* program, std::vector<std::string> args) {
   std::vector<std::string> c = g_wrapper;
@@ -113,7 +114,7 @@ int testlib_status(Class c) {
 
 TEST_P(FrontEnd, TestlibToStderr) {
   const Case& c = GetParam();
-  const Outcome o = start(command("vesk-check-testlib",
+  const Outcome o = start(command(g_testlib.c_str(),
                                   {"--testset", "tests", "--group", "1", "vesk.inp", "vesk.out",
                                    "vesk.ans"}));
   EXPECT_EQ(o.status, testlib_status(c.cls));
@@ -123,7 +124,7 @@ TEST_P(FrontEnd, TestlibToStderr) {
 
 TEST_P(FrontEnd, TestlibToReportFile) {
   const Case& c = GetParam();
-  const Outcome o = start(command("vesk-check-testlib", {"vesk.inp", "vesk.out", "vesk.ans",
+  const Outcome o = start(command(g_testlib.c_str(), {"vesk.inp", "vesk.out", "vesk.ans",
                                                          "report.txt"}));
   EXPECT_EQ(o.status, testlib_status(c.cls));
   EXPECT_EQ(o.err, "");
@@ -132,7 +133,7 @@ TEST_P(FrontEnd, TestlibToReportFile) {
 
 TEST_P(FrontEnd, TestlibAppesXml) {
   const Case& c = GetParam();
-  const Outcome o = start(command("vesk-check-testlib", {"vesk.inp", "vesk.out", "vesk.ans",
+  const Outcome o = start(command(g_testlib.c_str(), {"vesk.inp", "vesk.out", "vesk.ans",
                                                          "report.xml", "-appes"}));
   const char* outcome = c.cls == Class::Accepted ? "accepted"
                         : c.cls == Class::Wrong  ? "wrong-answer"
@@ -228,14 +229,14 @@ class Calls : public ::testing::Test {
 TEST_F(Calls, TestlibWrongArgumentCountIsAFault) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {}, {"vesk.inp", "vesk.out"}, {"a", "b", "c", "d", "e", "f"}, {"a", "b", "c", "d", "-x"}}) {
-    const Outcome o = start(command("vesk-check-testlib", args));
+    const Outcome o = start(command(g_testlib.c_str(), args));
     EXPECT_EQ(o.status, 3);
     EXPECT_EQ(o.err.rfind("FAIL usage: vesk-check-testlib ", 0), 0u) << o.err;
   }
 }
 
 TEST_F(Calls, TestlibReportInMissingFolderIsAFault) {
-  const Outcome o = start(command("vesk-check-testlib",
+  const Outcome o = start(command(g_testlib.c_str(),
                                   {"vesk.inp", "vesk.out", "vesk.ans", "no/such/folder/report"}));
   EXPECT_EQ(o.status, 3);
   EXPECT_EQ(o.err,
@@ -274,10 +275,14 @@ TEST_F(Calls, CmsWrongArgumentCountIsAFault) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   int i = 1;
+  if (i + 1 < argc && std::strcmp(argv[i], "--testlib") == 0) {
+    g_testlib = argv[i + 1];
+    i += 2;
+  }
   if (i < argc) g_bin = fs::absolute(argv[i++]);
   if (i < argc && std::strcmp(argv[i], "--") == 0) g_wrapper.assign(argv + i + 1, argv + argc);
   if (g_bin.empty()) {
-    std::fprintf(stderr, "usage: %s [gtest flags] BIN_DIR [-- WRAPPER...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [gtest flags] [--testlib NAME] BIN_DIR [-- WRAPPER...]\n", argv[0]);
     return 2;
   }
   return RUN_ALL_TESTS();
