@@ -35,13 +35,9 @@ Verdict judge(const TaskData& task, std::string_view answer, std::size_t buffer)
   return check_answer(task, in);
 }
 
+#ifndef _WIN32
 // Writes the answer to a file and judges it through the file path.
 Verdict judge_file(const TaskData& task, std::string_view answer) {
-#ifdef _WIN32
-  (void)task;
-  (void)answer;
-  return Verdict::MissingOutput;
-#else
   char path[] = "/tmp/vesk-fuzz-XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) std::abort();
@@ -55,8 +51,8 @@ Verdict judge_file(const TaskData& task, std::string_view answer) {
   const Verdict v = check_answer_file(task, path);
   unlink(path);
   return v;
-#endif
 }
+#endif
 
 }  // namespace
 

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   for (const fs::path& f : files) {
     std::ifstream in(f, std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "%s: cannot read\n", f.c_str());
+      std::fprintf(stderr, "%s: cannot read\n", f.string().c_str());
       return 1;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});

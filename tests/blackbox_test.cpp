@@ -39,6 +39,8 @@ namespace {
 
 std::vector<std::string> g_command;
 bool g_limits = false;  // also hold the checker to its time and memory bounds
+// The C library's reason for opening a directory as a file.
+std::string g_directory_open_reason = "Is a directory";
 
 // Runs the checker in `dir` with `stdin_bytes` waiting in a pipe whose
 // writing end is closed, so a read past them meets end of input.
@@ -97,7 +99,7 @@ std::vector<Case> cases() {
       {"task_input_missing", kAbsent, file("2 5 3 1 2"), "x", "", 1,
        "vesk-check: vesk.inp: No such file or directory\n", 1},
       {"task_input_is_a_directory", kDirectory, file("2 5 3 1 2"), "x", "", 1,
-       "vesk-check: vesk.inp: Is a directory\n", 1},
+       "vesk-check: vesk.inp: " + g_directory_open_reason + "\n", 1},
       // Claimed sizes far beyond the file cost nothing.
       {"task_claims_2_32_minus_1", file("-1 -1 5 3 2"), file(""), "x", "Wrong number of lines!\r\n",
        1},
@@ -186,6 +188,22 @@ TEST(BlackboxArgs, ArgumentsChangeNothing) {
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.stdin_left, 1u);
+}
+
+TEST(BlackboxArgs, ReadsOneCharacterFromAFile) {
+  WorkFolder w;
+  w.put("vesk.inp", file(kTask));
+  w.put("vesk.out", file("2 5 3 1 2"));
+  w.put("keys", file("xyz"));
+  Launch r;
+  r.args = g_command;
+  r.dir = w.work();
+  r.streams = w.root();
+  r.stdin_file = w.work() / "keys";
+  const Outcome o = run(r);
+  EXPECT_EQ(o.out, "Correct!\r\n");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.stdin_left, 2u);
 }
 
 TEST(BlackboxArgs, StatusStaysZeroWhenStdoutIsClosedPipe) {
@@ -307,23 +325,32 @@ TEST_F(Console, InterruptKeyDuringTheWaitEndsIt) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
+  // Our own flags first: the case tables are built while gtest starts.
   bool console = true;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--no-console") == 0) {
       console = false;
     } else if (std::strcmp(argv[i], "--limits") == 0) {
       g_limits = true;
+    } else if (std::strcmp(argv[i], "--directory-open-reason") == 0 && i + 1 < argc) {
+      g_directory_open_reason = argv[++i];
     } else if (std::strcmp(argv[i], "--") == 0) {
       g_command.assign(argv + i + 1, argv + argc);
-      // The checker runs in another folder: a relative path must still work.
-      if (!g_command.empty() && g_command[0].find('/') != std::string::npos)
-        g_command[0] = fs::absolute(g_command[0]).string();
+      // The checker runs in another folder: relative paths must still work.
+      for (std::string& part : g_command) {
+        if (part.find('/') != std::string::npos && fs::exists(part))
+          part = fs::absolute(part).string();
+      }
+      argc = i;  // gtest sees nothing of the command
       break;
     }
   }
+  ::testing::InitGoogleTest(&argc, argv);
   if (g_command.empty()) {
-    std::fprintf(stderr, "usage: %s [gtest flags] [--no-console] [--limits] -- COMMAND...\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s [gtest flags] [--no-console] [--limits] "
+                 "[--directory-open-reason TEXT] -- COMMAND...\n",
+                 argv[0]);
     return 2;
   }
   if (!console) ::testing::GTEST_FLAG(filter) = "-Console.*";

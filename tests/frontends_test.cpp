@@ -2,7 +2,8 @@
 // input that cannot be used, through each of them, checking the exit status,
 // the streams and the files written.
 //
-//   vesk-frontends [gtest flags] [--testlib NAME] BIN_DIR [-- WRAPPER...]
+//   vesk-frontends [gtest flags] [--testlib NAME] [--exe-suffix .exe]
+//                  [--directory-read-reason TEXT] BIN_DIR [-- WRAPPER...]
 //
 // The programs are looked up in BIN_DIR; WRAPPER (an emulator) starts them.
 #include <gtest/gtest.h>
@@ -22,10 +23,14 @@ namespace {
 fs::path g_bin;
 std::vector<std::string> g_wrapper;
 std::string g_testlib = "vesk-check-testlib";  // or its single-source build
+// The C library's reason for reading a directory on standard input.
+std::string g_directory_read_reason = "Is a directory";
+
+std::string g_suffix;  // ".exe" for Windows programs
 
 std::vector<std::string> command(const char* program, std::vector<std::string> args) {
   std::vector<std::string> c = g_wrapper;
-  c.push_back((g_bin / program).string());
+  c.push_back((g_bin / program).string() + g_suffix);
   c.insert(c.end(), args.begin(), args.end());
   return c;
 }
@@ -49,8 +54,8 @@ std::vector<Case> cases() {
   return {
       {"correct", t, file("2 5 3\r\n1 2\r\n"), Class::Accepted, "Correct!",
        "every one of the 3 pieces is used once, in 2 groups"},
-      {"missing_output", t, kDirectory, Class::Format, "Missing output!",
-       "the answer cannot be read: Is a directory"},
+      {"missing_output", t, kAbsent, Class::Format, "Missing output!",
+       "the answer cannot be read: No such file or directory"},
       {"missing_number", t, file("2 5 3\r\n1 x\r\n"), Class::Format, "Wrong number of lines!",
        "line 2, column 3: length 1 of group 2 is due, but \"x\" stands there"},
       {"missing_number_at_end", t, file("2 5 3\r\n"), Class::Format, "Wrong number of lines!",
@@ -154,11 +159,17 @@ TEST_P(FrontEnd, TestlibAppesXml) {
 }
 
 TEST_P(FrontEnd, IcpcFeedbackFiles) {
-  const Case& c = GetParam();
+  Case c = GetParam();
+  if (c.answer.kind == Entry::Absent) {
+    // Standard input always exists; what cannot be read there is a folder.
+    w_.put("vesk.out", kDirectory);
+    c.detail = "the answer cannot be read: " + g_directory_read_reason;
+  }
   w_.put("feedback dir", kDirectory);  // a blank in the name, no trailing separator
   const Outcome o = start(command("vesk-check-icpc", {"vesk.inp", "vesk.ans", "feedback dir",
                                                       "extra", "--args"}),
                           w_.work() / "vesk.out");
+  const std::string full = c.cls == Class::Fault ? c.detail : c.message + " " + c.detail;
   const fs::path fb = w_.work() / "feedback dir";
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(fb)) names.push_back(e.path().filename().string());
@@ -173,7 +184,7 @@ TEST_P(FrontEnd, IcpcFeedbackFiles) {
   EXPECT_EQ(o.status, c.cls == Class::Accepted ? 42 : 43);
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(names, (std::vector<std::string>{"judgemessage.txt", "teammessage.txt"}));
-  EXPECT_EQ(slurp(fb / "judgemessage.txt"), full() + "\n");
+  EXPECT_EQ(slurp(fb / "judgemessage.txt"), full + "\n");
   EXPECT_EQ(slurp(fb / "teammessage.txt"), c.message + "\n");
 }
 
@@ -275,14 +286,17 @@ TEST_F(Calls, CmsWrongArgumentCountIsAFault) {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   int i = 1;
-  if (i + 1 < argc && std::strcmp(argv[i], "--testlib") == 0) {
-    g_testlib = argv[i + 1];
-    i += 2;
+  for (; i + 1 < argc && argv[i][0] == '-' && argv[i][1] == '-'; i += 2) {
+    if (std::strcmp(argv[i], "--testlib") == 0) g_testlib = argv[i + 1];
+    if (std::strcmp(argv[i], "--exe-suffix") == 0) g_suffix = argv[i + 1];
+    if (std::strcmp(argv[i], "--directory-read-reason") == 0) g_directory_read_reason = argv[i + 1];
   }
   if (i < argc) g_bin = fs::absolute(argv[i++]);
   if (i < argc && std::strcmp(argv[i], "--") == 0) g_wrapper.assign(argv + i + 1, argv + argc);
   if (g_bin.empty()) {
-    std::fprintf(stderr, "usage: %s [gtest flags] [--testlib NAME] BIN_DIR [-- WRAPPER...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [gtest flags] [--testlib NAME] [--exe-suffix .exe] "
+                 "[--directory-read-reason TEXT] BIN_DIR "
+                 "[-- WRAPPER...]\n", argv[0]);
     return 2;
   }
   return RUN_ALL_TESTS();

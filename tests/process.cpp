@@ -76,18 +76,20 @@ Outcome run(const Launch& r) {
     std::abort();
   close(in[1]);
 
+  // A file on standard input is opened here and shared with the child, so
+  // that its offset afterwards tells how much the child read.
+  int file_in = -1;
+  if (r.stdin_file) {
+    file_in = open(r.stdin_file->c_str(), O_RDONLY);
+    if (file_in < 0) std::abort();
+  }
   const fs::path out_path = r.streams / "stdout", err_path = r.streams / "stderr";
   const pid_t pid = fork();
   if (pid == 0) {
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || chdir(r.dir.c_str()) != 0) _exit(126);
-    int input = in[0];
-    if (r.stdin_file) {
-      input = open(r.stdin_file->c_str(), O_RDONLY);
-      if (input < 0) _exit(126);
-    }
-    dup2(input, 0);
+    dup2(file_in >= 0 ? file_in : in[0], 0);
     dup2(out, 1);
     dup2(err, 2);
     auto argv = argv_of(r.args);
@@ -106,6 +108,11 @@ Outcome run(const Launch& r) {
   ioctl(in[0], FIONREAD, &left);
   o.stdin_left = static_cast<std::size_t>(left);
   close(in[0]);
+  if (file_in >= 0) {
+    const off_t at = lseek(file_in, 0, SEEK_CUR), size = lseek(file_in, 0, SEEK_END);
+    o.stdin_left = at >= 0 && size >= at ? static_cast<std::size_t>(size - at) : 0;
+    close(file_in);
+  }
   o.out = slurp(out_path);
   o.err = slurp(err_path);
   return o;

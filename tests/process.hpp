@@ -53,7 +53,7 @@ struct Outcome {
   std::string out, err;
   int status = -1;             // exit status, or -1 when not a normal exit
   int signal = 0;              // the signal that ended it, if one did
-  std::size_t stdin_left = 0;  // bytes of standard input left unread
+  std::size_t stdin_left = 0;  // bytes of standard input (a pipe or a file) left unread
   double cpu_seconds = 0;      // user and system time
   double peak_mib = 0;         // peak resident memory
 };
