@@ -75,30 +75,13 @@ Pool::Pool(std::uint32_t n, const std::vector<std::uint32_t>& lengths) {
 void Pool::insert(std::uint32_t length) {
   if (length == 0) {
     ++zeros_;
-    return;
+  } else if (length == kUsed) {
+    ++largest_;
+  } else {
+    std::size_t i = home(length);
+    while (slots_[i] != kFree) i = (i + 1) & mask_;
+    slots_[i] = length;
   }
-  std::size_t i = home(length);
-  while (slots_[i] != 0) i = (i + 1) & mask_;
-  slots_[i] = length;
-}
-
-// Empties slot i and moves later slots of its run back into the gap where
-// their probe from home would otherwise cross it, so that every remaining
-// length is still found before an empty slot.
-void Pool::remove(std::size_t i) {
-  std::size_t j = i;
-  for (;;) {
-    j = (j + 1) & mask_;
-    if (slots_[j] == 0) break;
-    const std::size_t k = home(slots_[j]);
-    // Slot j may move to i when its home k does not lie cyclically in (i, j].
-    const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
-    if (!stays) {
-      slots_[i] = slots_[j];
-      i = j;
-    }
-  }
-  slots_[i] = 0;
 }
 
 Pool::~Pool() { release(slots_, size_ * sizeof(std::uint32_t)); }

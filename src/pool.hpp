@@ -16,9 +16,9 @@ namespace vesk {
 //    length 0, a piece already used, or an entry never read) and consumes
 //    nothing.
 // Lookups cost O(1) expected time: an open-addressing table with linear
-// probing that holds one slot per unused non-zero piece, at most half full.
-// Taking a piece deletes its slot and closes the gap, so no marker of used
-// slots is needed and every slot is just the 4-byte length.
+// probing, one 4-byte slot per non-zero piece, at most half full. A used
+// piece leaves the marker kUsed in its slot, so later probes go on past it.
+// The one length equal to the marker, 4294967295, is counted apart.
 class Pool {
  public:
   Pool(std::uint32_t n, const std::vector<std::uint32_t>& lengths);
@@ -29,12 +29,17 @@ class Pool {
   // True when `length` is found; consumes it as described above.
   bool take(std::uint32_t length) {
     if (length == 0) return zeros_ > 0;
-    std::size_t i = home(length);
-    while (slots_[i] != length) {
-      if (slots_[i] == 0) return false;
-      i = (i + 1) & mask_;
+    if (length == kUsed) {
+      if (largest_ == 0) return false;
+      --largest_;
+    } else {
+      std::size_t i = home(length);
+      while (slots_[i] != length) {
+        if (slots_[i] == kFree) return false;
+        i = (i + 1) & mask_;
+      }
+      slots_[i] = kUsed;
     }
-    remove(i);
     ++zeros_;
     return true;
   }
@@ -47,7 +52,9 @@ class Pool {
   // hash bits fill one stretch of the table after another.
   std::size_t home(std::uint32_t length) const { return mix(length) >> shift_; }
   void insert(std::uint32_t length);
-  void remove(std::size_t i);
+
+  static constexpr std::uint32_t kFree = 0;
+  static constexpr std::uint32_t kUsed = 0xFFFFFFFFu;
 
   // A 32-bit finaliser: spreads every input bit over the whole word, so
   // lengths that share their low bits still land in different slots.
@@ -60,11 +67,12 @@ class Pool {
     return x;
   }
 
-  std::uint32_t* slots_ = nullptr;  // 0 marks a free slot
+  std::uint32_t* slots_ = nullptr;  // a length, kFree or kUsed
   std::size_t size_ = 0;
   std::size_t mask_ = 0;
   unsigned shift_ = 31;
-  std::uint64_t zeros_ = 0;  // entries that hold 0
+  std::uint64_t zeros_ = 0;    // entries that hold 0
+  std::uint64_t largest_ = 0;  // unused pieces of length kUsed
 };
 
 }  // namespace vesk

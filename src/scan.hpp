@@ -126,8 +126,8 @@ inline std::uint32_t append_digits(std::uint32_t v, const unsigned char* p, cons
 // Counts the tokens "0", "00", ... in [p, e) that are followed by white space,
 // as long as every byte is white space or '0', and at most `max` of them.
 // Stores in `*stop` the position right after the last counted token (or p).
-// Blocks of 16 bytes go at once; the caller finishes the rest byte by byte.
-// Needs 16 readable bytes after e.
+// Blocks of 64 bytes go at once; the caller finishes the rest byte by byte.
+// Needs a readable byte at e.
 inline std::uint32_t count_zero_tokens(const unsigned char* p, const unsigned char* e,
                                        std::uint32_t max, const unsigned char** stop) {
   std::uint32_t n = 0;
@@ -138,20 +138,26 @@ inline std::uint32_t count_zero_tokens(const unsigned char* p, const unsigned ch
   const __m128i tab = _mm_set1_epi8(0x09);
   const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
   const __m128i limit = _mm_set1_epi8(static_cast<char>(0x80 + 5));  // tab to CR
-  auto white = [&](__m128i x) {
-    const __m128i ctl = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, tab), bias), limit);
-    return _mm_or_si128(ctl, _mm_cmpeq_epi8(x, space));
-  };
-  for (; e - p >= 16; p += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i zx = _mm_cmpeq_epi8(x, zero);
-    if (_mm_movemask_epi8(_mm_or_si128(zx, white(x))) != 0xFFFF) break;
-    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(zx, white(next))));
-    const auto count = static_cast<std::uint32_t>(__builtin_popcount(ends));
+  for (; e - p >= 64; p += 64) {
+    // Bit i of z: byte i is '0'; of w: byte i is white space.
+    std::uint64_t z = 0, w = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      const __m128i ctl = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, tab), bias), limit);
+      const __m128i white = _mm_or_si128(ctl, _mm_cmpeq_epi8(x, space));
+      z |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, zero))))
+           << (16 * k);
+      w |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(white))) << (16 * k);
+    }
+    if ((z | w) != ~std::uint64_t{0}) break;
+    // A token ends where a '0' is followed by white space, the byte after
+    // the block included.
+    const std::uint64_t after = is_space(p[64]) ? 1 : 0;
+    const std::uint64_t ends = z & ((w >> 1) | (after << 63));
+    const auto count = static_cast<std::uint32_t>(__builtin_popcountll(ends));
     if (count > max - n) break;
     n += count;
-    if (ends != 0) *stop = p + 32 - __builtin_clz(ends);
+    if (ends != 0) *stop = p + 64 - __builtin_clzll(ends);
   }
 #else
   (void)e;

@@ -142,13 +142,13 @@ TEST(CheckAnswerFile, UnopenableOrUnreadableFileIsMissingOutput) {
 // overwrites consumed entries with 0.
 TEST(Pool, MatchesTheTableScan) {
   const std::uint32_t n = 12;
-  const std::vector<std::uint32_t> lengths = {7, 0, 7, 9, 4294967295u, 1u << 31, 7, 16, 32};
+  const std::vector<std::uint32_t> lengths = {7, 0, 7, 9, 4294967295u, 1u << 31, 7, 16, 32, 4294967295u};
   std::vector<std::uint32_t> table(lengths);
   table.resize(n, 0);  // entries never read hold 0
   for (std::uint32_t probe_zero_first : {0u, 1u}) {
     Pool pool(n, lengths);
     std::vector<std::uint32_t> scan = table;
-    std::vector<std::uint32_t> probes = {7, 7, 0, 7, 7, 9, 9, 4294967295u, 16, 32, 48, 1u << 31, 0};
+    std::vector<std::uint32_t> probes = {7, 7, 0, 7, 7, 9, 9, 4294967295u, 16, 4294967295u, 32, 48, 1u << 31, 4294967295u, 0};
     if (probe_zero_first) probes.insert(probes.begin(), 0);
     for (std::uint32_t x : probes) {
       bool found = false;
