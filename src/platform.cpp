@@ -56,6 +56,12 @@ bool FileSource::rewind() {
   return VESK_LSEEK(fd_, start_, SEEK_SET) == start_;
 }
 
+std::uint64_t FileSource::size_hint() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || (st.st_mode & S_IFMT) != S_IFREG) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 FileSource::~FileSource() {
   if (owned_ && fd_ >= 0) VESK_CLOSE(fd_);
 }

@@ -28,6 +28,9 @@ class FileSource final : public ByteSource {
   // Seeks back to where the bytes began; false for a pipe or a terminal.
   bool rewind() override;
 
+  // The size of a regular file; 0 for anything else.
+  std::uint64_t size_hint() const override;
+
   // The errno of the failed open or read, 0 when none failed.
   int error() const { return error_; }
 

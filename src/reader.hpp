@@ -23,6 +23,8 @@ class ByteSource {
   virtual std::ptrdiff_t read(unsigned char* dst, std::size_t cap) = 0;
   // Starts the bytes over from the beginning; false when that is impossible.
   virtual bool rewind() { return false; }
+  // How many bytes there are in all, when known; else 0.
+  virtual std::uint64_t size_hint() const { return 0; }
 };
 
 // Serves the bytes of a string; the string must outlive the source.
@@ -34,6 +36,7 @@ class StringSource final : public ByteSource {
     pos_ = 0;
     return true;
   }
+  std::uint64_t size_hint() const override { return bytes_.size(); }
 
  private:
   std::string_view bytes_;
@@ -85,6 +88,9 @@ class Reader {
 
   // True when a read of the source failed. From then on the text has ended.
   bool failed() const { return failed_; }
+
+  // The source's size_hint().
+  std::uint64_t size_hint() const { return source_.size_hint(); }
 
   // How many bytes of text were delivered before the next unread one.
   std::uint64_t offset() const { return delivered_before_ + pos_; }

@@ -77,14 +77,18 @@ inline std::uint32_t pow10_mod(std::size_t k) {
   return table[k];
 }
 
-// The value of the 8 digits ending at q, of which only the last `count`
-// (1 to 8) are digits; the bytes before them are read but not used.
+// The value of the 8 bytes ending at q, of which only the last `count`
+// (0 to 8) are digits; the bytes before them are read but not used.
 inline std::uint32_t tail8(const unsigned char* q, std::size_t count) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  static constexpr std::uint64_t kKeep[9] = {
+      0, 0xFF00000000000000ull, 0xFFFF000000000000ull, 0xFFFFFF0000000000ull,
+      0xFFFFFFFF00000000ull, 0xFFFFFFFFFF000000ull, 0xFFFFFFFFFFFF0000ull,
+      0xFFFFFFFFFFFFFF00ull, 0xFFFFFFFFFFFFFFFFull};
   std::uint64_t x;
   std::memcpy(&x, q - 8, 8);
-  const std::uint64_t keep = ~std::uint64_t{0} << (8 * (8 - count));
-  x = ((x & keep) | (0x3030303030303030ull & ~keep)) - 0x3030303030303030ull;
+  const std::uint64_t keep = kKeep[count];
+  x = (x & keep) - (0x3030303030303030ull & keep);  // no borrow: kept bytes are digits
   x = x * 10 + (x >> 8);
   x = (((x & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
        (((x >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
@@ -102,11 +106,11 @@ inline std::uint32_t tail8(const unsigned char* q, std::size_t count) {
 // before q must be readable.
 inline std::uint32_t append_digits(std::uint32_t v, const unsigned char* p, const unsigned char* q) {
   std::size_t count = static_cast<std::size_t>(q - p);
-  // The common lengths first: up to 16 digits in one or two steps.
-  if (count == 0) return v;
-  if (count <= 8) return v * pow10_mod(count) + tail8(q, count);
+  // The common lengths first: up to 16 digits in two steps, without
+  // branches on the length.
   if (count <= 16) {
-    return v * pow10_mod(count) + tail8(q - 8, count - 8) * 100000000u + tail8(q, 8);
+    const std::size_t low = count < 8 ? count : 8;
+    return v * pow10_mod(count) + tail8(q - 8, count - low) * 100000000u + tail8(q, low);
   }
   if (count >= 32) {
     v = 0;

@@ -13,6 +13,14 @@ TaskData read_task_input(Reader& in) {
   // A failed read leaves its length at 0, which is also what an unread
   // length counts as, so nothing needs storing for it. Lengths are taken in
   // batches where the buffered text allows, one at a time elsewhere.
+  // Room for as many lengths as the file can hold (each takes at least two
+  // bytes but the last), never more than N, and beyond 16M lengths the
+  // vector grows as they come: no regrowth for large instances, and no
+  // large allocation for a file that is mostly empty space.
+  if (const std::uint64_t bytes = in.size_hint(); bytes > 0) {
+    const std::uint64_t fits = std::min<std::uint64_t>(task.n, bytes / 2 + 1);
+    task.lengths.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(fits, 1u << 24)));
+  }
   std::uint32_t batch[256];
   std::uint32_t i = 0;
   while (i < task.n && !in.stalled()) {
