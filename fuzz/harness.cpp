@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "check.hpp"
+#include "explain.hpp"
 #include "model.hpp"
 #include "task_input.hpp"
 
@@ -79,6 +80,19 @@ void check_one(const std::uint8_t* data, std::size_t size) {
 
   const Verdict model = model_verdict(task_bytes, answer);
   if (want != model) fail("library and model differ", want, model, kDefaultBufferSize);
+  // The detail line is derived from any verdict without fault, and stays
+  // one line of printable ASCII within its limit.
+  {
+    StringSource src(answer);
+    Reader in(src);
+    CheckDetail detail;
+    const Verdict v = check_answer(task, in, &detail);
+    const std::string line = explain(task, v, detail, src);
+    if (line.empty() || line.size() > kMaxDetail) fail("detail length", v, v, line.size());
+    for (const char c : line) {
+      if (c < 0x20 || c > 0x7E) fail("detail not printable", v, v, kDefaultBufferSize);
+    }
+  }
   for (std::size_t buffer : {1u, 2u, 3u, 7u, 16u, 17u}) {
     const Verdict got = judge(task, answer, buffer);
     if (got != want) fail("buffer sizes differ", got, want, buffer);

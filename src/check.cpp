@@ -1,9 +1,9 @@
 #include "check.hpp"
 
+#include <cstring>
+
 #include "platform.hpp"
 #include "pool.hpp"
-
-#include <cstring>
 
 namespace vesk {
 namespace {

@@ -17,6 +17,7 @@
 #define VESK_OPEN_FLAGS (_O_RDONLY | _O_BINARY)
 #define VESK_CREATE_FLAGS (_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY)
 #define VESK_LSEEK ::_lseeki64
+#define VESK_CREATE_MODE (_S_IREAD | _S_IWRITE)
 using io_size = unsigned int;
 #else
 #include <unistd.h>
@@ -28,6 +29,7 @@ using io_size = unsigned int;
 #define VESK_OPEN_FLAGS (O_RDONLY | O_NOCTTY)
 #define VESK_CREATE_FLAGS (O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY)
 #define VESK_LSEEK ::lseek
+#define VESK_CREATE_MODE 0644
 using io_size = std::size_t;
 #endif
 
@@ -93,7 +95,7 @@ std::ptrdiff_t FileSource::read(unsigned char* dst, std::size_t cap) {
 }
 
 int write_file(const std::string& path, std::string_view bytes) {
-  const int fd = VESK_OPEN(path.c_str(), VESK_CREATE_FLAGS, 0644);
+  const int fd = VESK_OPEN(path.c_str(), VESK_CREATE_FLAGS, VESK_CREATE_MODE);
   if (fd < 0) return errno;
   int error = 0;
   while (!bytes.empty()) {

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "buffer_sizes.hpp"
+#include "support.hpp"
 
 #include "pool.hpp"
 
 namespace vesk {
 namespace {
+
+using test::repeat;
 
 const char* const kTask532 = "3 2\n5 3 2\n8 2\n";  // pieces 5 3 2, sums 8 2
 
@@ -25,12 +27,6 @@ struct CheckCase {
 
 std::string with_nul(const char* head, const char* tail) {
   return std::string(head) + '\0' + tail;
-}
-
-std::string repeat(const std::string& unit, std::size_t times) {
-  std::string s;
-  for (std::size_t i = 0; i < times; ++i) s += unit;
-  return s;
 }
 
 std::vector<CheckCase> check_cases() {
@@ -117,9 +113,7 @@ class CheckTable : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckTable, Verdict) {
   const CheckCase& c = GetParam();
-  StringSource task_src(c.task);
-  Reader task_in(task_src);
-  const TaskData task = read_task_input(task_in);
+  const TaskData task = test::task_from(c.task);
   for (std::size_t size : test::kBufferSizes) {
     StringSource src(c.answer);
     Reader in(src, size);

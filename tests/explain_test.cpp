@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "buffer_sizes.hpp"
+#include "support.hpp"
 
 namespace vesk {
 namespace {
+
+using test::repeat;
 
 struct ExplainCase {
   const char* name;
@@ -18,12 +20,6 @@ struct ExplainCase {
 };
 
 void PrintTo(const ExplainCase& c, std::ostream* os) { *os << c.name; }
-
-std::string repeat(const std::string& unit, std::size_t times) {
-  std::string s;
-  for (std::size_t i = 0; i < times; ++i) s += unit;
-  return s;
-}
 
 std::vector<ExplainCase> explain_cases() {
   using V = Verdict;
@@ -72,9 +68,7 @@ class ExplainTable : public ::testing::TestWithParam<ExplainCase> {};
 
 TEST_P(ExplainTable, DetailLine) {
   const ExplainCase& c = GetParam();
-  StringSource task_src(c.task);
-  Reader task_in(task_src);
-  const TaskData task = read_task_input(task_in);
+  const TaskData task = test::task_from(c.task);
   for (std::size_t size : test::kBufferSizes) {
     StringSource src(c.answer);
     Reader in(src, size);
@@ -98,9 +92,7 @@ class OnceSource final : public ByteSource {
 };
 
 TEST(Explain, WithoutRereadingThereIsNoPlace) {
-  StringSource task_src("3 2 5 3 2 8 2");
-  Reader task_in(task_src);
-  const TaskData task = read_task_input(task_in);
+  const TaskData task = test::task_from("3 2 5 3 2 8 2");
   OnceSource src("2 5 4 1 2");
   Reader in(src);
   CheckDetail d;
@@ -110,9 +102,7 @@ TEST(Explain, WithoutRereadingThereIsNoPlace) {
 }
 
 TEST(Explain, LongestLineStaysWithinTheLimit) {
-  StringSource task_src("4294967295 4294967295");
-  Reader task_in(task_src);
-  const TaskData task = read_task_input(task_in);
+  const TaskData task = test::task_from("4294967295 4294967295");
   // Group 1 wants 4294967295 zeros; the file ends with 32 bytes of escapes.
   CheckDetail d{4294967295u, 4294967295u, 0, 0, 0, 0};
   StringSource src(std::string(40, '\x01'));

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "buffer_sizes.hpp"
+#include "support.hpp"
 
 namespace vesk {
 namespace {

@@ -1,0 +1,31 @@
+// Shared pieces of the library's unit tests.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "reader.hpp"
+#include "task_input.hpp"
+
+namespace vesk::test {
+
+// Buffer sizes every table runs at: the smallest, sizes that split tokens
+// and 16- and 64-byte blocks at every offset, and the default.
+inline constexpr std::size_t kBufferSizes[] = {1, 2, 3, 7, 17, 64, kDefaultBufferSize};
+
+// `unit` written `times` times.
+inline std::string repeat(std::string_view unit, std::size_t times) {
+  std::string s;
+  for (std::size_t i = 0; i < times; ++i) s += unit;
+  return s;
+}
+
+// The task data that the bytes of a task input file give.
+inline TaskData task_from(std::string_view bytes) {
+  StringSource src(bytes);
+  Reader in(src);
+  return read_task_input(in);
+}
+
+}  // namespace vesk::test
