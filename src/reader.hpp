@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <memory>
 
@@ -31,6 +32,7 @@ class ByteSource {
 class StringSource final : public ByteSource {
  public:
   explicit StringSource(std::string_view bytes) : bytes_(bytes) {}
+  explicit StringSource(std::string&&) = delete;  // would outlive its bytes
   std::ptrdiff_t read(unsigned char* dst, std::size_t cap) override;
   bool rewind() override {
     pos_ = 0;

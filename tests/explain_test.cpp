@@ -105,7 +105,8 @@ TEST(Explain, LongestLineStaysWithinTheLimit) {
   const TaskData task = test::task_from("4294967295 4294967295");
   // Group 1 wants 4294967295 zeros; the file ends with 32 bytes of escapes.
   CheckDetail d{4294967295u, 4294967295u, 0, 0, 0, 0};
-  StringSource src(std::string(40, '\x01'));
+  const std::string answer(40, '\x01');
+  StringSource src(answer);
   const std::string line = explain(task, Verdict::MissingNumber, d, src);
   EXPECT_LE(line.size(), kMaxDetail);
   for (char ch : line) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << line;
