@@ -32,6 +32,7 @@ class ByteSource {
 class StringSource final : public ByteSource {
  public:
   explicit StringSource(std::string_view bytes) : bytes_(bytes) {}
+  explicit StringSource(const char* bytes) : bytes_(bytes) {}
   explicit StringSource(std::string&&) = delete;  // would outlive its bytes
   std::ptrdiff_t read(unsigned char* dst, std::size_t cap) override;
   bool rewind() override {
