@@ -1,54 +1,16 @@
 #include "pool.hpp"
 
-#include <cstdlib>
-#include <new>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "memory.hpp"
 
 namespace vesk {
-namespace {
-
-// Zero-filled memory for the table. On Linux, large tables are fresh
-// anonymous pages (already zero) in huge pages where the system allows, so
-// that random lookups do not miss the TLB at every step.
-void* allocate_zeroed(std::size_t bytes) {
-#if defined(__linux__)
-  constexpr std::size_t kHuge = std::size_t{2} << 20;
-  if (bytes >= kHuge) {
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    madvise(p, bytes, MADV_HUGEPAGE);
-    return p;
-  }
-#endif
-  void* p = std::calloc(bytes, 1);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-void release(void* p, std::size_t bytes) {
-#if defined(__linux__)
-  if (bytes >= (std::size_t{2} << 20)) {
-    munmap(p, bytes);
-    return;
-  }
-#endif
-  (void)bytes;
-  std::free(p);
-}
-
-}  // namespace
-
-Pool::Pool(std::uint32_t n, const std::vector<std::uint32_t>& lengths) {
+Pool::Pool(std::uint32_t n, const LengthList& lengths) {
   // At most half full, so that a probe for an absent length ends soon.
   unsigned bits = 1;
   while ((std::size_t{1} << bits) < 2 * lengths.size() && bits < 32) ++bits;
   size_ = std::size_t{1} << bits;
   mask_ = size_ - 1;
   shift_ = 32 - bits;
-  slots_ = static_cast<std::uint32_t*>(allocate_zeroed(size_ * sizeof(std::uint32_t)));
+  slots_ = static_cast<std::uint32_t*>(allocate_large(size_ * sizeof(std::uint32_t)));
   zeros_ = n - lengths.size();
 
   if (lengths.size() < (std::size_t{1} << 16)) {
@@ -67,7 +29,7 @@ Pool::Pool(std::uint32_t n, const std::vector<std::uint32_t>& lengths) {
     s = total;
     total += c;
   }
-  std::vector<std::uint32_t> grouped(lengths.size());
+  LengthList grouped(lengths.size());
   for (const std::uint32_t length : lengths) grouped[start[mix(length) >> (32 - part_bits)]++] = length;
   for (const std::uint32_t length : grouped) insert(length);
 }
@@ -84,6 +46,6 @@ void Pool::insert(std::uint32_t length) {
   }
 }
 
-Pool::~Pool() { release(slots_, size_ * sizeof(std::uint32_t)); }
+Pool::~Pool() { release_large(slots_, size_ * sizeof(std::uint32_t)); }
 
 }  // namespace vesk

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "memory.hpp"
+
 namespace vesk {
 
 // Behaves like a table of n entries, of which the first lengths.size() hold
@@ -21,7 +23,7 @@ namespace vesk {
 // The one length equal to the marker, 4294967295, is counted apart.
 class Pool {
  public:
-  Pool(std::uint32_t n, const std::vector<std::uint32_t>& lengths);
+  Pool(std::uint32_t n, const LengthList& lengths);
   ~Pool();
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "memory.hpp"
 #include "reader.hpp"
 
 namespace vesk {
@@ -16,7 +17,7 @@ inline constexpr const char* kTaskInputName = "vesk.inp";
 struct TaskData {
   std::uint32_t n = 0;
   std::uint32_t m = 0;
-  std::vector<std::uint32_t> lengths;  // the lengths read, at most n
+  LengthList lengths;                  // the lengths read, at most n
   std::vector<std::uint32_t> sums;     // sums[i] is the sum of group i+1; at most m
 
   std::uint32_t required_sum(std::uint32_t group) const {

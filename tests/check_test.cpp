@@ -136,8 +136,8 @@ TEST(CheckAnswerFile, UnopenableOrUnreadableFileIsMissingOutput) {
 // overwrites consumed entries with 0.
 TEST(Pool, MatchesTheTableScan) {
   const std::uint32_t n = 12;
-  const std::vector<std::uint32_t> lengths = {7, 0, 7, 9, 4294967295u, 1u << 31, 7, 16, 32, 4294967295u};
-  std::vector<std::uint32_t> table(lengths);
+  const LengthList lengths = {7, 0, 7, 9, 4294967295u, 1u << 31, 7, 16, 32, 4294967295u};
+  std::vector<std::uint32_t> table(lengths.begin(), lengths.end());
   table.resize(n, 0);  // entries never read hold 0
   for (std::uint32_t probe_zero_first : {0u, 1u}) {
     Pool pool(n, lengths);
@@ -177,7 +177,7 @@ TEST(Pool, RandomTakesMatchCounts) {
   for (int i = 0; i < 300; ++i) sizes.push_back(1 + rng() % 24);
   for (const std::size_t pieces : sizes) {
     for (const std::uint32_t spread : {3u, 50u, 1000000u}) {
-      std::vector<std::uint32_t> lengths(pieces);
+      LengthList lengths(pieces);
       for (auto& x : lengths) x = static_cast<std::uint32_t>(rng() % spread);
       const std::uint32_t n = static_cast<std::uint32_t>(pieces + rng() % 3);
       std::map<std::uint32_t, std::size_t> left;
@@ -203,7 +203,7 @@ TEST(Pool, RandomTakesMatchCounts) {
 }
 
 TEST(Pool, ManyDistinctAndCollidingLengths) {
-  std::vector<std::uint32_t> lengths;
+  LengthList lengths;
   for (std::uint32_t i = 1; i <= 5000; ++i) lengths.push_back(i << 12);  // equal low bits
   Pool pool(5000, lengths);
   for (std::uint32_t i = 5000; i >= 1; --i) EXPECT_TRUE(pool.take(i << 12));

@@ -60,7 +60,8 @@ TEST_P(TaskInputTable, ReadsTaskData) {
     const TaskData t = read_task_input(in);
     EXPECT_EQ(t.n, c.n) << "buffer size " << size;
     EXPECT_EQ(t.m, c.m) << "buffer size " << size;
-    EXPECT_EQ(t.lengths, c.lengths) << "buffer size " << size;
+    EXPECT_EQ(std::vector<std::uint32_t>(t.lengths.begin(), t.lengths.end()), c.lengths)
+        << "buffer size " << size;
     EXPECT_EQ(t.sums, c.sums) << "buffer size " << size;
   }
 }
