@@ -3,9 +3,11 @@
 #
 #   fuzz/run.sh [SECONDS] [WORKERS]
 #
-# Builds build-fuzz/ with clang, starts from the seed corpus in fuzz/corpus
-# and keeps what it finds in build-fuzz/corpus. Crashing inputs are written
-# to build-fuzz/crash-*; copy interesting new inputs into fuzz/corpus.
+# Builds build-fuzz/ with clang, starts from the corpus in fuzz/corpus (named
+# seeds, and inputs found earlier in fuzz/corpus/found) and keeps what it
+# finds in build-fuzz/corpus. Crashing inputs are written to
+# build-fuzz/crash-*. To keep the inputs that add coverage:
+#   (cd build-fuzz && ./fuzz/vesk-fuzz -merge=1 ../fuzz/corpus/found corpus)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
