@@ -106,8 +106,9 @@ ReadResult Reader::read_number(std::uint32_t& out) {
 
 std::size_t Reader::read_buffered(std::uint32_t* out, std::size_t max) {
   const unsigned char* const e = buf_ + end_;
-  const unsigned char* p = buf_ + pos_;
-  std::size_t k = 0;
+  const unsigned char* p = nullptr;
+  // Plain stretches of digits and white space go 64 bytes at a time.
+  std::size_t k = scan::read_plain_numbers(buf_ + pos_, e, out, max, &p);
   while (k < max) {
     const unsigned char* t = p;
     while (t < e && is_space(*t)) ++t;

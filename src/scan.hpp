@@ -170,4 +170,62 @@ inline std::uint32_t count_zero_tokens(const unsigned char* p, const unsigned ch
   return n;
 }
 
+// Reads the numbers of [p, e) while it is made of 64-byte blocks that hold
+// only digits and white space, at most `max` of them, into `out`, and
+// returns how many. Each number must end before the last byte of the
+// text, so that no number is cut at the end of the buffer. `p` must not
+// follow a digit. Stores in `*stop` the position right after the last
+// number read (or p); the caller reads on from there.
+inline std::size_t read_plain_numbers(const unsigned char* p, const unsigned char* e,
+                                      std::uint32_t* out, std::size_t max,
+                                      const unsigned char** stop) {
+  std::size_t n = 0;
+  *stop = p;
+#ifdef VESK_SSE2
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8(0x09);
+  const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i ten = _mm_set1_epi8(static_cast<char>(0x80 + 10));
+  const __m128i five = _mm_set1_epi8(static_cast<char>(0x80 + 5));  // tab to CR
+  const unsigned char* open = nullptr;  // a number that runs on past its block
+  std::uint64_t carry = 0;              // the last byte of the block before is a digit
+  for (; e - p > 64; p += 64) {
+    std::uint64_t d = 0, w = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      const __m128i digit = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, zero), bias), ten);
+      const __m128i ctl = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, tab), bias), five);
+      const __m128i white = _mm_or_si128(ctl, _mm_cmpeq_epi8(x, space));
+      d |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(digit))) << (16 * k);
+      w |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(white))) << (16 * k);
+    }
+    if ((d | w) != ~std::uint64_t{0}) break;
+    const std::uint64_t after = is_digit(p[64]) ? 1 : 0;
+    std::uint64_t starts = d & ~((d << 1) | carry);
+    std::uint64_t ends = d & ~((d >> 1) | (after << 63));
+    for (; ends != 0; ends &= ends - 1) {
+      if (n == max) return n;
+      const unsigned char* first = open;
+      if (first != nullptr) {
+        open = nullptr;
+      } else {
+        first = p + __builtin_ctzll(starts);
+        starts &= starts - 1;
+      }
+      const unsigned char* last = p + __builtin_ctzll(ends) + 1;
+      out[n++] = append_digits(0, first, last);
+      *stop = last;
+    }
+    if (starts != 0) open = p + __builtin_ctzll(starts);
+    carry = d >> 63;
+  }
+#else
+  (void)e;
+  (void)out;
+  (void)max;
+#endif
+  return n;
+}
+
 }  // namespace vesk::scan

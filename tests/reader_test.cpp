@@ -213,12 +213,19 @@ TEST(Reader, BatchAndBulkReadsMatchSingleReads) {
   // so that whole 16-byte blocks of zeros and white space occur.
   const char bytes_alphabet[] = "0000000   \n\r\t\x1a-+123456789x";
   const char* const tokens[] = {"0", "0", "0", "00", " ", " ", "\n", "\r\n", "\t", "5", "-", "x", "\r"};
-  for (int round = 0; round < 600; ++round) {
+  // And numbers of every length, from one digit to runs past 64 bytes.
+  const char plain_alphabet[] = "0123456789012345678901234567890123456789 \n";
+  for (int round = 0; round < 900; ++round) {
     std::string bytes;
     const std::size_t len = rng() % 400;
     while (bytes.size() < len) {
-      if (round % 2 == 0) {
+      if (round % 3 == 0) {
         bytes += bytes_alphabet[rng() % (sizeof bytes_alphabet - 1)];
+      } else if (round % 3 == 2) {
+        const std::size_t run = rng() % 8 == 0 ? rng() % 90 : rng() % 12;
+        for (std::size_t i = 0; i < run; ++i) bytes += plain_alphabet[rng() % 40];
+        bytes += plain_alphabet[40 + rng() % 2];
+        if (rng() % 50 == 0) bytes += "-7 ";
       } else {
         const auto pick = rng() % 1000;
         bytes += tokens[pick < 990 ? pick % 9 : 9 + pick % 4];
