@@ -27,6 +27,15 @@ inline bool is_digit(unsigned char c) { return static_cast<unsigned char>(c - '0
 
 inline unsigned first_bit(unsigned mask) { return static_cast<unsigned>(__builtin_ctz(mask)); }
 
+// Set bits of x, inline: without a POPCNT instruction in the target, the
+// builtin would be a library call.
+inline std::uint32_t bit_count(std::uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<std::uint32_t>((x * 0x0101010101010101ull) >> 56);
+}
+
 // The first CR or Ctrl-Z in [p, e), or e.
 inline const unsigned char* find_special(const unsigned char* p, const unsigned char* e) {
 #ifdef VESK_SSE2
@@ -158,7 +167,7 @@ inline std::uint32_t count_zero_tokens(const unsigned char* p, const unsigned ch
     // the block included.
     const std::uint64_t after = is_space(p[64]) ? 1 : 0;
     const std::uint64_t ends = z & ((w >> 1) | (after << 63));
-    const auto count = static_cast<std::uint32_t>(__builtin_popcountll(ends));
+    const std::uint32_t count = bit_count(ends);
     if (count > max - n) break;
     n += count;
     if (ends != 0) *stop = p + 64 - __builtin_clzll(ends);
