@@ -36,6 +36,27 @@ inline std::uint32_t bit_count(std::uint64_t x) {
   return static_cast<std::uint32_t>((x * 0x0101010101010101ull) >> 56);
 }
 
+#ifdef VESK_SSE2
+// Byte classes of 16 bytes at once: 0xFF in each lane where the byte is in
+// the class. An unsigned range test is a signed compare after a bias.
+inline __m128i in_range16(__m128i x, char low, int count) {
+  const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+  return _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, _mm_set1_epi8(low)), bias),
+                        _mm_set1_epi8(static_cast<char>(0x80 + count)));
+}
+inline __m128i digit16(__m128i x) { return in_range16(x, '0', 10); }
+inline __m128i white16(__m128i x) {
+  return _mm_or_si128(in_range16(x, 0x09, 5), _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+}
+// The lanes of m as bits, placed for lane group `k` of a 64-byte block.
+inline std::uint64_t bits16(__m128i m, int k) {
+  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * k);
+}
+inline __m128i load16(const unsigned char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+#endif
+
 // The first CR or Ctrl-Z in [p, e), or e.
 inline const unsigned char* find_special(const unsigned char* p, const unsigned char* e) {
 #ifdef VESK_SSE2
@@ -59,13 +80,8 @@ inline const unsigned char* find_special(const unsigned char* p, const unsigned 
 // after it.
 inline const unsigned char* skip_digits(const unsigned char* p) {
 #ifdef VESK_SSE2
-  const __m128i zero = _mm_set1_epi8('0');
-  const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
-  const __m128i limit = _mm_set1_epi8(static_cast<char>(0x80 + 10));
   for (;; p += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i d = _mm_xor_si128(_mm_sub_epi8(x, zero), bias);
-    const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(d, limit)));
+    const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(digit16(load16(p))));
     if (digits != 0xFFFF) return p + first_bit(~digits & 0xFFFF);
   }
 #else
@@ -147,20 +163,13 @@ inline std::uint32_t count_zero_tokens(const unsigned char* p, const unsigned ch
   *stop = p;
 #ifdef VESK_SSE2
   const __m128i zero = _mm_set1_epi8('0');
-  const __m128i space = _mm_set1_epi8(' ');
-  const __m128i tab = _mm_set1_epi8(0x09);
-  const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
-  const __m128i limit = _mm_set1_epi8(static_cast<char>(0x80 + 5));  // tab to CR
   for (; e - p >= 64; p += 64) {
     // Bit i of z: byte i is '0'; of w: byte i is white space.
     std::uint64_t z = 0, w = 0;
     for (int k = 0; k < 4; ++k) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      const __m128i ctl = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, tab), bias), limit);
-      const __m128i white = _mm_or_si128(ctl, _mm_cmpeq_epi8(x, space));
-      z |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, zero))))
-           << (16 * k);
-      w |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(white))) << (16 * k);
+      const __m128i x = load16(p + 16 * k);
+      z |= bits16(_mm_cmpeq_epi8(x, zero), k);
+      w |= bits16(white16(x), k);
     }
     if ((z | w) != ~std::uint64_t{0}) break;
     // A token ends where a '0' is followed by white space, the byte after
@@ -191,23 +200,14 @@ inline std::size_t read_plain_numbers(const unsigned char* p, const unsigned cha
   std::size_t n = 0;
   *stop = p;
 #ifdef VESK_SSE2
-  const __m128i zero = _mm_set1_epi8('0');
-  const __m128i space = _mm_set1_epi8(' ');
-  const __m128i tab = _mm_set1_epi8(0x09);
-  const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
-  const __m128i ten = _mm_set1_epi8(static_cast<char>(0x80 + 10));
-  const __m128i five = _mm_set1_epi8(static_cast<char>(0x80 + 5));  // tab to CR
   const unsigned char* open = nullptr;  // a number that runs on past its block
   std::uint64_t carry = 0;              // the last byte of the block before is a digit
   for (; e - p > 64; p += 64) {
-    std::uint64_t d = 0, w = 0;
+    std::uint64_t d = 0, w = 0;  // bit i: byte i is a digit; is white space
     for (int k = 0; k < 4; ++k) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      const __m128i digit = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, zero), bias), ten);
-      const __m128i ctl = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(x, tab), bias), five);
-      const __m128i white = _mm_or_si128(ctl, _mm_cmpeq_epi8(x, space));
-      d |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(digit))) << (16 * k);
-      w |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(white))) << (16 * k);
+      const __m128i x = load16(p + 16 * k);
+      d |= bits16(digit16(x), k);
+      w |= bits16(white16(x), k);
     }
     if ((d | w) != ~std::uint64_t{0}) break;
     const std::uint64_t after = is_digit(p[64]) ? 1 : 0;
