@@ -26,7 +26,7 @@ Reader::Reader(ByteSource& source, std::size_t buffer_size)
       storage_(new unsigned char[kFront + std::max<std::size_t>(buffer_size, 1) + kBack]),
       buf_(storage_.get() + kFront),
       capacity_(std::max<std::size_t>(buffer_size, 1)) {
-  std::memset(storage_.get(), 0, kFront + kBack);
+  std::memset(storage_.get(), 0, kFront);  // 8-byte loads may read it; keep it defined
 }
 
 // Turns the n raw bytes at buf_ into text, in place, and returns its length:
@@ -78,12 +78,16 @@ bool Reader::refill() {
   return false;
 }
 
-ReadResult Reader::read_number(std::uint32_t& out) {
+bool Reader::skip_space() {
   for (;;) {
     while (pos_ < end_ && is_space(buf_[pos_])) ++pos_;
-    if (pos_ < end_) break;
-    if (!refill()) return ReadResult::End;
+    if (pos_ < end_) return true;
+    if (!refill()) return false;
   }
+}
+
+ReadResult Reader::read_number(std::uint32_t& out) {
+  if (!skip_space()) return ReadResult::End;
   bool negative = false;
   if (is_sign(buf_[pos_])) {
     negative = buf_[pos_] == '-';
@@ -126,13 +130,7 @@ std::size_t Reader::read_buffered(std::uint32_t* out, std::size_t max) {
   return k;
 }
 
-ReadResult Reader::read_word() {
-  for (;;) {
-    while (pos_ < end_ && is_space(buf_[pos_])) ++pos_;
-    if (pos_ < end_) return ReadResult::Ok;
-    if (!refill()) return ReadResult::End;
-  }
-}
+ReadResult Reader::read_word() { return skip_space() ? ReadResult::Ok : ReadResult::End; }
 
 int Reader::read_char() {
   if (pos_ == end_ && !refill()) return -1;

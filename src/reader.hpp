@@ -100,6 +100,8 @@ class Reader {
 
  private:
   bool refill();
+  // Skips white space; false when the text ends first.
+  bool skip_space();
   std::size_t apply_byte_rules(std::size_t n);
 
   // Room around the text for loads of 16 bytes that start inside it and

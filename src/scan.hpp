@@ -63,7 +63,7 @@ inline const unsigned char* find_special(const unsigned char* p, const unsigned 
   const __m128i cr = _mm_set1_epi8(static_cast<char>(kCr));
   const __m128i cz = _mm_set1_epi8(static_cast<char>(kCtrlZ));
   for (; e - p >= 16; p += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i x = load16(p);
     const unsigned m = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, cz))));
     if (m != 0) return p + first_bit(m);
