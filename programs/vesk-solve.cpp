@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: MIT
 // vesk-solve: finds a split of a task input's pieces into its groups, or
 // proves that none exists. Status 0: a split, written in the layout of
 // vesk.out; 1: no split, with the reason on standard error; 2: unknown, the
 // time limit ran out (or the memory limit is too small); 3: the input or the
-// arguments cannot be used, or the answer cannot be written.
+// arguments cannot be used, memory ran out, or the answer cannot be written.
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +53,7 @@ std::string describe(const vesk::solve::ReadError& e) {
   const std::string quoted = "\"" + vesk::quote_bytes(e.bytes) + "\"";
   switch (e.kind) {
     case ReadError::Ends:
-      return e.due + " is due, but the input ends";
+      return place + e.due + " is due, but the input ends";
     case ReadError::NotNumber:
       return place + e.due + " is due, but " + quoted + " stands there";
     case ReadError::TooLarge:
@@ -91,11 +93,7 @@ bool parse_mib(const char* text, std::size_t& out) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  vesk::prepare_standard_streams();
-  vesk::solve::Limits limits;
+int run(int argc, char** argv, vesk::solve::Limits& limits) {
   const char* input = nullptr;
   const char* output = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -141,24 +139,30 @@ int main(int argc, char** argv) {
     return fail(name + ": " + describe(load.error), 3);
   }
 
-  // The bound covers the whole program: the instance, the groups found and
-  // the answer's text are taken off before the solver's share.
-  const std::size_t n = load.instance.lengths.size(), m = load.instance.sums.size();
-  const std::size_t own = (std::size_t{1} << 20) + n * (4 + 4 + 11) + m * (4 + 24 + 11);
-  if (limits.memory_bytes <= own)
-    return fail("unknown: the memory limit is too small for the instance", 2);
-  limits.memory_bytes -= own;
-
   const vesk::solve::Result result = vesk::solve::solve(load.instance, limits);
   if (result.status == vesk::solve::Status::NoSplit) return fail("no split: " + result.reason, 1);
   if (result.status == vesk::solve::Status::Unknown) return fail("unknown: " + result.reason, 2);
 
   const std::string text = vesk::solve::answer_text(result.groups);
-  if (output == nullptr) {
-    vesk::write_stdout(text);
-    return 0;
-  }
-  const int error = vesk::write_file(output, text);
-  if (error != 0) return fail(std::string(output) + ": " + std::string(vesk::error_text(error)), 3);
+  const int error = output == nullptr ? vesk::write_stdout(text) : vesk::write_file(output, text);
+  if (error != 0)
+    return fail(
+        (output == nullptr ? std::string("standard output") : vesk::quote_bytes(output, 120, 480)) +
+            ": " + std::string(vesk::error_text(error)),
+        3);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The time limit counts from here: reading and the quick proofs too.
+  vesk::solve::Limits limits;
+  vesk::prepare_standard_streams();
+  try {
+    return run(argc, argv, limits);
+  } catch (const std::bad_alloc&) {
+    vesk::write_stderr("vesk-solve: out of memory\n");
+    return 3;
+  }
 }

@@ -25,7 +25,11 @@ class WordScanner {
     Word w;
     int c = get();
     while (c >= 0 && is_space(c)) c = get();
-    if (c < 0) return w;
+    if (c < 0) {  // the place where the input ends
+      w.line = line_;
+      w.column = column_;
+      return w;
+    }
     w.present = true;
     w.line = line_;
     w.column = column_ - 1;
