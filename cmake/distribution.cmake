@@ -80,15 +80,17 @@ else()
          "The documentation is in\n.IR /usr/share/doc/vesk-check/ .\n")
     add_custom_command(
       OUTPUT ${man_dir}/${name}.1.gz
-      COMMAND ${VESK_HELP2MAN} --no-info --section=1 "--name=${what}"
-              --include=${man_dir}/${name}.h2m --output=${man_dir}/${name}.1 $<TARGET_FILE:${name}>
-      COMMAND ${VESK_GZIP} -9nf ${man_dir}/${name}.1
-      DEPENDS ${name} ${man_dir}/${name}.h2m
+      COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${VESK_HELP2MAN} -DPROGRAM=$<TARGET_FILE:${name}>
+              "-DNAME=${what}" -DINCLUDE=${man_dir}/${name}.h2m -DOUT=${man_dir}/${name}.1
+              -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/man_page.cmake
+      COMMAND ${VESK_GZIP} -9nkf ${man_dir}/${name}.1
+      DEPENDS ${name} ${man_dir}/${name}.h2m cmake/man_page.cmake
       COMMENT "Writing the manual page of ${name}"
       VERBATIM)
     list(APPEND pages ${man_dir}/${name}.1.gz)
   endforeach()
   add_custom_target(man-pages ALL DEPENDS ${pages})
+  set(VESK_MAN_NAMES ${names})
   install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
