@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "text/byte_source.hpp"
+#include "text/place.hpp"
 
 namespace vesk {
 
@@ -28,18 +29,6 @@ enum class ReadResult {
 };
 
 inline constexpr std::size_t kDefaultBufferSize = 128 * 1024;
-
-// Where a byte of the text stands among the raw bytes of its file: lines are
-// counted by LF bytes and columns in bytes, both from 1.
-struct Place {
-  bool known = false;   // false when the place was not tracked
-  bool at_end = false;  // the text ends there
-  std::uint64_t line = 0;
-  std::uint64_t column = 0;
-  std::string bytes;  // the text from there up to white space, at most kPlaceBytes bytes
-};
-
-inline constexpr std::size_t kPlaceBytes = 33;
 
 // A buffer of text as the reader holds it: `size` bytes from `data`, which
 // begin at text offset `offset`, with a non-white-space byte after them.
