@@ -38,9 +38,15 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status:\n"
 #ifdef VESK_EJUDGE_STATUSES
-    "  0 ok, 5 wrong answer, 4 wrong output format, 6 FAIL (ejudge's statuses)\n"
+    "  0  ok\n"
+    "  5  wrong answer\n"
+    "  4  wrong output format\n"
+    "  6  FAIL (these are ejudge's statuses)\n"
 #else
-    "  0 ok, 1 wrong answer, 2 wrong output format, 3 FAIL\n"
+    "  0  ok\n"
+    "  1  wrong answer\n"
+    "  2  wrong output format\n"
+    "  3  FAIL\n"
 #endif
     "\n"
     "Examples:\n"
