@@ -11,7 +11,8 @@
 # definitions live in the source of its name. The headers come first, each
 # after the headers it includes; then the sources; then the program. Local
 # includes and include guards are dropped, since every file's text is
-# already above its users, and so are the comments. DEPFILE, when given, lists the files read, so
+# already above its users, and so are the comments and the standard headers
+# included a second time. DEPFILE, when given, lists the files read, so
 # that the build joins them again when one changes.
 cmake_policy(VERSION 3.22)
 string(REPLACE "|" ";" INCLUDE_DIRS "${INCLUDE_DIRS}")
@@ -81,6 +82,7 @@ while(TRUE)
 endwhile()
 get_property(headers GLOBAL PROPERTY vesk_headers)
 
+set(system_includes)
 set(text "// SPDX-License-Identifier: MIT\n")
 string(APPEND text "// Generated from the vesk-check sources, without their comments; edit those instead.\n")
 foreach(src IN LISTS headers done PROGRAM)
@@ -94,6 +96,16 @@ foreach(src IN LISTS headers done PROGRAM)
   string(REGEX REPLACE "(^|\n)([^\"'\n]*[^ \"'\n])[ ]+//[^\n]*" "\\1\\2" body "${body}")
   string(REGEX REPLACE "\n\n\n+" "\n\n" body "${body}")
   string(REGEX REPLACE "^\n+" "" body "${body}")
+  # A standard C++ header already included above. (Those with a .h may
+  # stand under #if, and stay.)
+  string(REGEX MATCHALL "#include <[a-z_]+>\n" found "${body}")
+  foreach(include IN LISTS found)
+    if(include IN_LIST system_includes)
+      string(REPLACE "${include}" "" body "${body}")
+    else()
+      list(APPEND system_includes "${include}")
+    endif()
+  endforeach()
   get_filename_component(name "${src}" NAME)
   get_filename_component(folder "${src}" DIRECTORY)
   get_filename_component(folder "${folder}" NAME)
