@@ -114,14 +114,15 @@ std::vector<SolveCase> cases() {
        "",
        3,
        "",
-       std::string("vesk-solve: unknown option \"--fast\"\n") + kUsage},
+       std::string("vesk-solve: unknown option \"--fast\"; see vesk-solve --help\n") + kUsage},
       {"bad_time_limit",
        {"--time-limit", "0"},
        kAbsent,
        "",
        3,
        "",
-       std::string("vesk-solve: --time-limit: \"0\" is not a number of seconds above 0\n") +
+       std::string("vesk-solve: --time-limit: \"0\" is not a number of seconds above 0; see "
+                   "vesk-solve --help\n") +
            kUsage},
       {"bad_memory_limit",
        {"--memory-limit", "1.5"},
@@ -129,7 +130,8 @@ std::vector<SolveCase> cases() {
        "",
        3,
        "",
-       std::string("vesk-solve: --memory-limit: \"1.5\" is not a whole number of MiB above 0\n") +
+       std::string("vesk-solve: --memory-limit: \"1.5\" is not a whole number of MiB above 0; see "
+                   "vesk-solve --help\n") +
            kUsage},
       {"missing_value",
        {"-o"},
@@ -137,14 +139,14 @@ std::vector<SolveCase> cases() {
        "",
        3,
        "",
-       std::string("vesk-solve: -o needs a value\n") + kUsage},
+       std::string("vesk-solve: -o needs a value; see vesk-solve --help\n") + kUsage},
       {"two_inputs",
        {"a", "b"},
        kAbsent,
        "",
        3,
        "",
-       std::string("vesk-solve: one input file at most\n") + kUsage},
+       std::string("vesk-solve: one input file at most; see vesk-solve --help\n") + kUsage},
   };
 }
 
@@ -269,10 +271,10 @@ TEST(SolveOptions, LimitsHold) {
        "",
        kAny,
        kAny},
-      {"address space 48 MiB",
+      {"address space 32 MiB, 10^6 pieces",
        {"--time-limit", "5"},
-       [] { return random_text(2000, 1000, 2000000); },
-       {{RLIMIT_AS, rlim_t{48} << 20}},
+       [] { return random_text(1000000, 1000, 4000); },
+       {{RLIMIT_AS, rlim_t{32} << 20}},
        nullptr,
        3,
        "vesk-solve: out of memory\n",
@@ -350,7 +352,7 @@ TEST(SolveOptions, Help) {
   r.streams = w.root();
   const RunResult o = run(r);
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.out.rfind(kUsage, 0), 0u);
+  EXPECT_EQ(o.out.rfind(std::string("U") + (kUsage + 1), 0), 0u);
   EXPECT_NE(o.out.find("--time-limit SECONDS"), std::string::npos);
 }
 

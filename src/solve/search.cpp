@@ -41,8 +41,7 @@ Search::Search(const std::vector<std::uint32_t>& pieces, const std::vector<std::
   // Half of what remains goes to the memo, a quarter to each kind of
   // subset-sum table.
   if (k + c <= kMaxMemoKey) memo_.init(k + c, budget / 2);
-  oracle_words_budget_ = budget / 4 / 8;
-  tail_budget_ = budget / 4 / sizeof(TailEntry);
+  oracle_words_budget_ = budget / 2 / 8;
   cnt0_ = cnt_;
   cls_cnt0_ = cls_cnt_;
   hash0_ = hash_;
@@ -87,70 +86,6 @@ bool Search::build_oracle(Level& L) {
   return true;
 }
 
-void Search::build_tail(Level& L) {
-  const std::size_t k = val_.size();
-  L.tail_begin = static_cast<std::uint32_t>(k);
-  L.tail = tail_.size();
-  L.tail_size = 0;
-  L.items = L.items_end = tail_items_.size();
-  // The shortest items while the choices from them stay within the bound;
-  // the longest piece is taken before any filling, so one fewer of it.
-  std::size_t choices = 1, b = k;
-  for (std::size_t j = k; j-- > L.x;) {
-    const std::uint32_t c = cnt_[j] - (j == L.x ? 1u : 0u);
-    if (c == 0) {
-      b = j;
-      continue;
-    }
-    if (choices * (c + 1u) > kTailEntries || L.tail + choices * (c + 1u) > tail_budget_) break;
-    choices *= c + 1u;
-    b = j;
-  }
-  if (choices < 4) return;  // no table for fewer than two pieces
-  L.tail_begin = static_cast<std::uint32_t>(b);
-  work_ += choices / 4;
-  reserve_within(tail_, L.tail + choices, tail_budget_);
-  tail_.push_back({0, 0});
-  std::size_t radix = 1;
-  for (std::size_t j = b; j < k; ++j) {
-    const std::uint32_t c = cnt_[j] - (j == L.x ? 1u : 0u);
-    if (c == 0) continue;
-    tail_items_.push_back({static_cast<std::uint32_t>(j), c});
-    // Each copy count of item j, as a sorted block; then the blocks merged.
-    const std::size_t size = tail_.size() - L.tail;
-    for (std::uint32_t t = 1; t <= c; ++t)
-      for (std::size_t e = 0; e < size; ++e) {
-        const TailEntry from = tail_[L.tail + e];
-        tail_.push_back({from.sum + std::uint64_t{val_[j]} * t,
-                         static_cast<std::uint32_t>(from.choice + radix * t)});
-      }
-    const auto first = tail_.begin() + static_cast<long>(L.tail);
-    for (std::uint32_t t = 1; t <= c; ++t)
-      std::inplace_merge(first, first + static_cast<long>(size * t),
-                         first + static_cast<long>(size * (t + 1)),
-                         [](const TailEntry& a, const TailEntry& e) { return a.sum < e.sum; });
-    radix *= c + 1u;
-  }
-  L.items_end = tail_items_.size();
-  L.tail_size = tail_.size() - L.tail;
-}
-
-std::uint64_t Search::apply_tail(const Level& L, std::size_t e, bool give_back) {
-  std::uint32_t choice = tail_[L.tail + e].choice;
-  for (std::size_t t = L.items; t < L.items_end; ++t) {
-    const TailItem& it = tail_items_[t];
-    const std::uint32_t digit = choice % (it.count + 1);
-    choice /= it.count + 1;
-    if (digit == 0) continue;
-    if (give_back) {
-      give(it.item, digit);
-    } else {
-      take(it.item, digit);
-    }
-  }
-  return tail_[L.tail + e].sum;
-}
-
 void Search::restart() {
   cnt_ = cnt0_;
   cls_cnt_ = cls_cnt0_;
@@ -160,8 +95,6 @@ void Search::restart() {
   for (std::size_t i = 0; i < val_.size(); ++i) fen_.add(i, std::uint64_t{val_[i]} * cnt_[i]);
   levels_.clear();
   steps_.clear();
-  tail_.clear();
-  tail_items_.clear();
   oracle_top_ = 0;
 }
 
@@ -194,8 +127,6 @@ Search::Outcome Search::run(std::uint64_t bound) {
         while (cls_cnt_[c] == 0) ++c;
         if (cls_sum_[c] < v) {
           L.oracle = npos;
-          L.tail = tail_.size();
-          L.items = tail_items_.size();
           levels_.push_back(L);
           mode = Mode::LevelFailed;
           break;
@@ -210,14 +141,6 @@ Search::Outcome Search::run(std::uint64_t bound) {
         L.single = exact != npos;
         L.oracle = npos;
         const bool ok = L.single || build_oracle(L);
-        if (ok && !L.single && (L.oracle == npos || L.words * 64 <= cls_sum_[c])) {
-          build_tail(L);
-        } else {
-          L.tail_begin = static_cast<std::uint32_t>(k);
-          L.tail = tail_.size();
-          L.tail_size = 0;
-          L.items = L.items_end = tail_items_.size();
-        }
         levels_.push_back(L);
         mode = ok ? Mode::StartClass : Mode::LevelFailed;
         break;
@@ -258,22 +181,6 @@ Search::Outcome Search::run(std::uint64_t bound) {
           r = 0;
           break;
         }
-        if (j >= L.tail_begin) {
-          // The shortest items: every choice of them that fills the rest.
-          const auto first = tail_.begin() + static_cast<long>(L.tail);
-          const auto range = std::equal_range(
-              first, first + static_cast<long>(L.tail_size), TailEntry{r, 0},
-              [](const TailEntry& a, const TailEntry& e) { return a.sum < e.sum; });
-          if (range.first == range.second) {
-            mode = Mode::Backtrack;
-            break;
-          }
-          const auto from = static_cast<std::uint32_t>(range.first - first);
-          steps_.push_back(
-              {from, static_cast<std::uint32_t>(range.second - first), 0, 0, Kind::Tail});
-          r -= apply_tail(L, from, false);
-          break;
-        }
         const auto most = static_cast<std::uint32_t>(std::min<std::uint64_t>(cnt_[j], r / val_[j]));
         const std::uint32_t first =
             randomize_ ? static_cast<std::uint32_t>(splitmix(rng_) % (most + std::uint64_t{1}))
@@ -289,16 +196,6 @@ Search::Outcome Search::run(std::uint64_t bound) {
         bool resumed = false;
         while (steps_.size() > L.steps) {
           Step& s = steps_.back();
-          if (s.kind == Kind::Tail) {
-            r += apply_tail(L, s.item, true);
-            if (++s.item < s.k) {
-              r -= apply_tail(L, s.item, false);
-              resumed = true;
-              break;
-            }
-            steps_.pop_back();
-            continue;
-          }
           give(s.item, s.k);
           r += std::uint64_t{val_[s.item]} * s.k;
           const std::uint32_t k2 = s.k == 0 ? s.most : s.k - 1;
@@ -331,8 +228,6 @@ Search::Outcome Search::run(std::uint64_t bound) {
       case Mode::LevelFailed: {
         if (memo_.enabled()) memo_.insert(hash_, key());
         if (levels_.back().oracle != npos) oracle_top_ = levels_.back().oracle;
-        tail_.resize(levels_.back().tail);
-        tail_items_.resize(levels_.back().items);
         levels_.pop_back();
         if (levels_.empty()) return Outcome::NoSplit;
         // The parent's filling resumes where it stood.
@@ -350,19 +245,8 @@ std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> Search::groups
     const Level& L = levels_[l];
     const std::size_t end = l + 1 < levels_.size() ? levels_[l + 1].steps : steps_.size();
     std::vector<std::uint32_t> g{val_[L.x]};
-    for (std::size_t s = L.steps; s < end; ++s) {
-      const Step& st = steps_[s];
-      if (st.kind != Kind::Tail) {
-        g.insert(g.end(), st.k, val_[st.item]);
-        continue;
-      }
-      std::uint32_t choice = tail_[L.tail + st.item].choice;
-      for (std::size_t t = L.items; t < L.items_end; ++t) {
-        const TailItem& it = tail_items_[t];
-        g.insert(g.end(), choice % (it.count + 1), val_[it.item]);
-        choice /= it.count + 1;
-      }
-    }
+    for (std::size_t s = L.steps; s < end; ++s)
+      g.insert(g.end(), steps_[s].k, val_[steps_[s].item]);
     out.emplace_back(cls_sum_[L.cls], std::move(g));
   }
   std::vector<std::uint32_t> last;

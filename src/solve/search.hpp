@@ -41,8 +41,6 @@ class Search {
   static constexpr std::uint64_t kCheckEvery = 4096;
   // Work (in table words) a node may spend on its subset-sum table.
   static constexpr std::size_t kOracleWork = std::size_t{1} << 16;
-  // Entries of a level's table of tail sums, at most.
-  static constexpr std::size_t kTailEntries = std::size_t{1} << 16;
 
   struct Level {
     std::uint32_t x;     // the longest remaining piece's item, placed first
@@ -51,32 +49,20 @@ class Search {
     std::size_t steps;   // where its steps begin
     std::size_t oracle;  // its table's place in oracle_, or npos
     std::size_t words;   // words per suffix in its table
-    // The sums of every choice from its shortest items, sorted: entries
-    // [tail, tail + tail_size) of tail_, over tail_items_ [items, items_end).
-    std::size_t tail, tail_size;
-    std::size_t items, items_end;
-    std::uint32_t tail_begin;  // the first item the table covers; k when none
   };
-  enum class Kind : std::uint8_t { Take, Forced, Tail };
+  enum class Kind : std::uint8_t { Take, Forced };
   struct Step {
-    std::uint32_t item;  // Tail: the entry taken, from the level's table
-    std::uint32_t k;     // pieces of that item taken; Tail: the end of the entries
+    std::uint32_t item;
+    std::uint32_t k;  // pieces of that item taken
     // Take: the counts most, most-1, .. 0 are tried in turn, starting at first
     // and going round.
     std::uint32_t first, most;
     Kind kind;
   };
-  struct TailEntry {
-    std::uint64_t sum;
-    std::uint32_t choice;  // mixed radix: a digit per item, from the level's first
-  };
-  struct TailItem {
-    std::uint32_t item, count;
-  };
 
   void take(std::size_t i, std::uint32_t k) {
     cnt_[i] -= k;
-    fen_.subtract(i, std::uint64_t{val_[i]} * k);
+    fen_.add(i, 0 - std::uint64_t{val_[i]} * k);
     hash_ -= item_key_[i] * k;
   }
   void give(std::size_t i, std::uint32_t k) {
@@ -109,10 +95,6 @@ class Search {
   // Builds the table of sums the items from x on can make; false when some
   // remaining sum it covers cannot be made.
   bool build_oracle(Level& L);
-  // Builds the level's table of sums of its shortest items, when it fits.
-  void build_tail(Level& L);
-  // Takes (or gives back) the choice of tail entry `e` of level L; returns its sum.
-  std::uint64_t apply_tail(const Level& L, std::size_t e, bool give_back);
   const std::uint64_t* reach(const Level& L, std::size_t j) const {
     return &oracle_[L.oracle + (j - L.x) * L.words];
   }
@@ -145,9 +127,6 @@ class Search {
   FailMemo memo_;
   std::vector<std::uint64_t> oracle_;
   std::size_t oracle_top_ = 0, oracle_words_budget_ = 0;
-  std::vector<TailEntry> tail_;
-  std::vector<TailItem> tail_items_;
-  std::size_t tail_budget_ = 0;  // entries
   std::vector<Level> levels_;
   std::vector<Step> steps_;
   bool randomize_ = false;

@@ -18,11 +18,9 @@ using Clock = std::chrono::steady_clock;
 class Fenwick {
  public:
   void reset(std::size_t n) { tree_.assign(n + 1, 0); }
+  // Adds `delta` modulo 2^64: adding 0 - d subtracts d.
   void add(std::size_t i, std::uint64_t delta) {
     for (++i; i < tree_.size(); i += i & (~i + 1)) tree_[i] += delta;
-  }
-  void subtract(std::size_t i, std::uint64_t delta) {
-    for (++i; i < tree_.size(); i += i & (~i + 1)) tree_[i] -= delta;
   }
   // The sum of the values before index i.
   std::uint64_t prefix(std::size_t i) const {
