@@ -14,13 +14,13 @@
 #include <string_view>
 #include <vector>
 
-#include "judge/judge.hpp"
 #include "run/batch.hpp"
 #include "run/options.hpp"
 #include "run/report.hpp"
 #include "run/test_set.hpp"
+#include "text/arguments.hpp"
 #include "text/platform.hpp"
-#include "version.hpp"
+#include "text/quote.hpp"
 
 namespace {
 
@@ -42,8 +42,8 @@ std::string usage() {
          "  --keep               keep the temporary folder, and say where it is\n"
          "  --csv FILE           also write the table to FILE as CSV\n"
          "  -j N                 run N tests side by side (default 1)\n"
-         "  --help               print this help and exit\n"
-         "  --version            print the version and exit\n"
+         "  --help               print this help and exit (alone on the command line)\n"
+         "  --version            print the version and exit (alone on the command line)\n"
          "\n"
          "Verdicts:\n"
          "  the checker's (Correct, MissingOutput, MissingNumber, LengthNotFound, WrongSum,\n"
@@ -71,66 +71,37 @@ struct Command {
   std::vector<std::string> tests;
   vesk::run::Batch batch;
   std::string csv;
-  bool help = false, version = false;
+  vesk::CommandLine::Action action = vesk::CommandLine::Run;
 };
 
-// Options come before PROGRAM; everything from PROGRAM on is its own.
 bool parse(const std::vector<std::string_view>& args, Command& c, std::string& error) {
-  std::size_t i = 0;
-  for (; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    if (a == "--") {
-      ++i;
-      break;
-    }
-    if (a.empty() || a[0] != '-') break;
-    switch (vesk::run::take_solution_option(args, i, c.batch.solution, error)) {
-      case vesk::run::Taken::Yes:
-        continue;
-      case vesk::run::Taken::Error:
-        return false;
-      case vesk::run::Taken::No:
-        break;
-    }
-    if (a == "--help") {
-      c.help = true;
-      return true;
-    }
-    if (a == "--version") {
-      c.version = true;
-      return true;
-    }
-    if (a == "--keep") {
+  std::vector<vesk::OptionSpec> specs = vesk::run::solution_option_specs();
+  specs.insert(specs.end(),
+               {{"--tests", true, true}, {"--keep", false}, {"--csv", true}, {"-j", true}});
+  std::vector<std::string_view> program;
+  const vesk::CommandLine line = vesk::run::parse_before_program(args, specs, program);
+  c.action = line.action;
+  if (c.action != vesk::CommandLine::Run) return true;
+  error = line.error;
+  for (const vesk::CommandLine::Option& o : line.options) {
+    if (vesk::run::take_solution_option(o, c.batch.solution, error)) continue;
+    if (o.name == "--tests") {
+      c.tests.emplace_back(o.value);
+    } else if (o.name == "--keep") {
       c.batch.keep = true;
-      continue;
-    }
-    if (a != "--tests" && a != "--csv" && a != "-j") {
-      error = "unknown option \"" + vesk::quote_path(a) + "\"; see vesk-judge --help";
-      return false;
-    }
-    if (i + 1 >= args.size()) {
-      error = std::string(a) + " needs a value";
-      return false;
-    }
-    const std::string_view value = args[++i];
-    if (a == "--tests") {
-      c.tests.emplace_back(value);
-    } else if (a == "--csv") {
-      if (!c.csv.empty()) {
-        error = "--csv is given twice";
-        return false;
-      }
-      c.csv = std::string(value);
-    } else {
-      unsigned long long jobs = 0;
-      if (!vesk::run::parse_count(value, 256, jobs)) {
-        error = "-j takes a count from 1 to 256, not \"" + vesk::quote_path(value) + "\"";
-        return false;
-      }
-      c.batch.jobs = static_cast<unsigned>(jobs);
+    } else if (o.name == "--csv") {
+      c.csv = std::string(o.value);
+    } else if (const auto jobs = vesk::parse_decimal_in(o.value, 1, 256)) {
+      c.batch.jobs = static_cast<unsigned>(*jobs);
+    } else if (error.empty()) {
+      error = "-j: \"" + vesk::quote_bytes(o.value) + "\" is not a count from 1 to 256";
     }
   }
-  return vesk::run::take_program(args, i, c.batch.solution, error);
+  if (!error.empty()) {
+    error = vesk::with_help_hint(error, "vesk-judge");
+    return false;
+  }
+  return vesk::run::take_program(program, c.batch.solution, error);
 }
 
 int judge(Command& c) {
@@ -180,12 +151,12 @@ int main(int argc, char** argv) {
   std::string error;
   if (!parse(std::vector<std::string_view>(argv + 1, argv + argc), c, error))
     return complain(error, 2);
-  if (c.help) {
+  if (c.action == vesk::CommandLine::Help) {
     vesk::write_stdout(usage());
     return 0;
   }
-  if (c.version) {
-    vesk::write_stdout(std::string("vesk-judge ") + vesk::kVersion + "\n");
+  if (c.action == vesk::CommandLine::Version) {
+    vesk::write_stdout(vesk::version_line("vesk-judge"));
     return 0;
   }
   try {

@@ -12,6 +12,7 @@
 
 #include "package/options.hpp"
 #include "package/writer.hpp"
+#include "text/arguments.hpp"
 #include "text/platform.hpp"
 
 int main(int argc, char** argv) {
@@ -19,11 +20,15 @@ int main(int argc, char** argv) {
   const vesk::package::Invocation inv =
       vesk::package::parse_arguments(std::vector<std::string>(argv + 1, argv + argc));
   if (!inv.error.empty()) {
-    vesk::write_stderr("vesk-package: " + inv.error + "; see vesk-package --help\n");
+    vesk::write_stderr("vesk-package: " + vesk::with_help_hint(inv.error, "vesk-package") + "\n");
     return 2;
   }
   if (inv.help) {
     vesk::write_stdout(vesk::package::usage_text());
+    return 0;
+  }
+  if (inv.version) {
+    vesk::write_stdout(vesk::version_line("vesk-package"));
     return 0;
   }
   const vesk::package::Written w = vesk::package::write_package(inv.options);

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "gen/families.hpp"
-#include "judge/judge.hpp"
 #include "run/options.hpp"
 #include "stress/stress.hpp"
+#include "text/arguments.hpp"
 #include "text/platform.hpp"
-#include "version.hpp"
+#include "text/quote.hpp"
 
 namespace {
 
@@ -60,8 +60,8 @@ std::string usage() {
          vesk::run::solution_options_help() +
          "  --save-input FILE    write the smallest failing instance to FILE\n"
          "  --save-answer FILE   write PROGRAM's answer to it to FILE\n"
-         "  --help               print this help and exit\n"
-         "  --version            print the version and exit\n"
+         "  --help               print this help and exit (alone on the command line)\n"
+         "  --version            print the version and exit (alone on the command line)\n"
          "\n"
          "Exit status:\n"
          "  0  nothing failed\n"
@@ -82,113 +82,88 @@ int complain(const std::string& why, int status) {
 struct Command {
   vesk::stress::Plan plan;
   std::string save_input, save_answer;
-  bool help = false, version = false;
+  vesk::CommandLine::Action action = vesk::CommandLine::Run;
 };
-
-bool parse_number(std::string_view s, std::uint64_t& v) {
-  if (s.empty() || s.size() > 20) return false;
-  std::uint64_t x = 0;
-  for (const char c : s) {
-    if (c < '0' || c > '9') return false;
-    const auto d = static_cast<std::uint64_t>(c - '0');
-    if (x > (UINT64_MAX - d) / 10) return false;
-    x = x * 10 + d;
-  }
-  v = x;
-  return true;
-}
 
 bool parse(const std::vector<std::string_view>& args, Command& c, std::string& error) {
   vesk::stress::Plan& plan = c.plan;
-  std::size_t i = 0;
-  for (; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    if (a == "--") {
-      ++i;
-      break;
-    }
-    if (a.empty() || a[0] != '-') break;
-    switch (vesk::run::take_solution_option(args, i, plan.solution, error)) {
-      case vesk::run::Taken::Yes:
-        continue;
-      case vesk::run::Taken::Error:
-        return false;
-      case vesk::run::Taken::No:
-        break;
-    }
-    if (a == "--help") {
-      c.help = true;
-      return true;
-    }
-    if (a == "--version") {
-      c.version = true;
-      return true;
-    }
-    if (i + 1 >= args.size()) {
-      error = std::string(a) + " needs a value";
-      return false;
-    }
-    const std::string_view value = args[i + 1];
-    const std::string quoted = "\"" + vesk::quote_path(value) + "\"";
-    std::uint64_t number = 0;
-    const bool numeric = parse_number(value, number);
+  std::vector<vesk::OptionSpec> specs = vesk::run::solution_option_specs();
+  specs.insert(specs.end(), {{"--family", true, true},
+                             {"--n", true},
+                             {"--m", true},
+                             {"--max-length", true},
+                             {"--distinct", true},
+                             {"--line-end", true},
+                             {"--seed", true},
+                             {"--runs", true},
+                             {"--seconds", true},
+                             {"--save-input", true},
+                             {"--save-answer", true}});
+  std::vector<std::string_view> program;
+  const vesk::CommandLine line = vesk::run::parse_before_program(args, specs, program);
+  c.action = line.action;
+  if (c.action != vesk::CommandLine::Run) return true;
+  error = line.error;
+  const auto refuse = [&](const vesk::CommandLine::Option& o, const char* what) {
+    if (error.empty())
+      error = std::string(o.name) + ": \"" + vesk::quote_bytes(o.value) + "\" is not " + what;
+  };
+  for (const vesk::CommandLine::Option& o : line.options) {
+    if (vesk::run::take_solution_option(o, plan.solution, error)) continue;
+    const std::string_view a = o.name;
+    // Out of range, the family says what fits.
+    const auto number = vesk::parse_decimal(o.value, vesk::Overflow::Saturate);
     std::optional<std::uint64_t>* option = a == "--n"            ? &plan.options.n
                                            : a == "--m"          ? &plan.options.m
                                            : a == "--max-length" ? &plan.options.max_length
                                            : a == "--distinct"   ? &plan.options.distinct
                                                                  : nullptr;
     if (option != nullptr) {
-      if (!numeric) {
-        error = std::string(a) + " takes a decimal number, not " + quoted;
-        return false;
-      }
-      *option = number;
+      if (number)
+        *option = number;
+      else
+        refuse(o, "a decimal number");
     } else if (a == "--family") {
-      const auto f = vesk::gen::family_named(value);
-      if (!f) {
-        error = "unknown family " + quoted + "; see vesk-stress --help";
-        return false;
-      }
-      plan.families.push_back(*f);
+      if (const auto f = vesk::gen::family_named(o.value))
+        plan.families.push_back(*f);
+      else
+        refuse(o, "a family");
     } else if (a == "--line-end") {
-      if (value != "lf" && value != "crlf") {
-        error = "--line-end is lf or crlf, not " + quoted;
-        return false;
-      }
-      plan.line_end = value == "lf" ? vesk::gen::LineEnd::Lf : vesk::gen::LineEnd::CrLf;
+      if (o.value == "lf" || o.value == "crlf")
+        plan.line_end = o.value == "lf" ? vesk::gen::LineEnd::Lf : vesk::gen::LineEnd::CrLf;
+      else
+        refuse(o, "lf or crlf");
     } else if (a == "--seed") {
-      if (!numeric) {
-        error = "--seed takes a decimal number up to 18446744073709551615, not " + quoted;
-        return false;
-      }
-      plan.first_seed = number;
+      if (const auto seed = vesk::parse_decimal(o.value))
+        plan.first_seed = *seed;
+      else
+        refuse(o, "a decimal number up to 18446744073709551615");
     } else if (a == "--runs") {
-      if (!numeric || number == 0) {
-        error = "--runs takes a count from 1, not " + quoted;
-        return false;
-      }
-      plan.runs = number;
+      if (const auto runs = vesk::parse_decimal_in(o.value, 1, UINT64_MAX))
+        plan.runs = *runs;
+      else
+        refuse(o, "a count from 1");
     } else if (a == "--seconds") {
-      if (!numeric || number == 0 || number > 86400 * 365) {
-        error = "--seconds takes whole seconds from 1, not " + quoted;
-        return false;
-      }
-      plan.seconds = static_cast<double>(number);
+      const auto seconds = vesk::parse_seconds(o.value);
+      if (seconds && *seconds <= 1e9)
+        plan.seconds = *seconds;
+      else
+        refuse(o, "a number of seconds above 0");
     } else if (a == "--save-input") {
-      c.save_input = std::string(value);
-    } else if (a == "--save-answer") {
-      c.save_answer = std::string(value);
+      c.save_input = std::string(o.value);
     } else {
-      error = "unknown option \"" + vesk::quote_path(a) + "\"; see vesk-stress --help";
-      return false;
+      c.save_answer = std::string(o.value);
     }
-    ++i;
+  }
+  if (!error.empty()) {
+    error = vesk::with_help_hint(error, "vesk-stress");
+    return false;
   }
   if (plan.families.empty()) {
     for (const vesk::gen::FamilyInfo& f : vesk::gen::kFamilies)
       if (f.family != vesk::gen::Family::Unsolvable) plan.families.push_back(f.family);
   }
-  if (!vesk::run::take_program(args, i, plan.solution, error)) return false;
+  if (!vesk::run::take_program(program, plan.solution, error)) return false;
   error = vesk::stress::check_plan(plan);
   return error.empty();
 }
@@ -293,12 +268,12 @@ int main(int argc, char** argv) {
   std::string error;
   if (!parse(std::vector<std::string_view>(argv + 1, argv + argc), c, error))
     return complain(error, 2);
-  if (c.help) {
+  if (c.action == vesk::CommandLine::Help) {
     vesk::write_stdout(usage());
     return 0;
   }
-  if (c.version) {
-    vesk::write_stdout(std::string("vesk-stress ") + vesk::kVersion + "\n");
+  if (c.action == vesk::CommandLine::Version) {
+    vesk::write_stdout(vesk::version_line("vesk-stress"));
     return 0;
   }
   try {

@@ -243,6 +243,28 @@ TEST(Pool, RandomTakesMatchCounts) {
   }
 }
 
+// The batch build takes a different road by size: one at a time, into a
+// table sized from a sample, and grouped by hash when the table outgrows the
+// cache (from about 10^5 distinct lengths). Each must keep every piece.
+TEST(Pool, BatchBuildKeepsEveryPiece) {
+  std::mt19937 rng(5);
+  for (const std::size_t pieces : {1000u, 40000u, 300000u}) {
+    for (const std::uint32_t spread : {3u, 5000u, 4000000000u}) {
+      std::vector<std::uint32_t> lengths(pieces);
+      for (auto& x : lengths) x = static_cast<std::uint32_t>(rng() % spread);
+      std::map<std::uint32_t, std::uint32_t> counts;
+      std::uint64_t zeros = 0;
+      for (auto x : lengths) x == 0 ? ++zeros : ++counts[x];
+      Pool pool;
+      pool.add_many(lengths.data(), lengths.size());
+      pool.set_entries(static_cast<std::uint32_t>(pieces));
+      const std::vector<std::pair<std::uint32_t, std::uint32_t>> all(counts.begin(), counts.end());
+      EXPECT_EQ(pool.unused(), all) << pieces << " pieces below " << spread;
+      EXPECT_EQ(pool.zero_entries(), zeros) << pieces << " pieces below " << spread;
+    }
+  }
+}
+
 TEST(Pool, ManyDistinctAndCollidingLengths) {
   std::vector<std::uint32_t> lengths;
   for (std::uint32_t i = 1; i <= 5000; ++i) lengths.push_back(i << 12);  // equal low bits

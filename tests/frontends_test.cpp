@@ -469,10 +469,10 @@ TEST_F(Calls, HelpAndVersionOnlyAlone) {
     bool out_begins;
     std::string err_begins;
   } rows[] = {
-      {testlib.c_str(), {"--help"}, 0, "usage: vesk-check-testlib [--testset T]", true, ""},
-      {"vesk-check-icpc", {"--help"}, 0, "usage: vesk-check-icpc input answer", true, ""},
-      {"vesk-check-cms", {"--help"}, 0, "usage: vesk-check-cms input correct_output", true, ""},
-      {"vesk-explain", {"--help"}, 0, "usage: vesk-explain\n", true, ""},
+      {testlib.c_str(), {"--help"}, 0, "Usage: vesk-check-testlib [--testset T]", true, ""},
+      {"vesk-check-icpc", {"--help"}, 0, "Usage: vesk-check-icpc input answer", true, ""},
+      {"vesk-check-cms", {"--help"}, 0, "Usage: vesk-check-cms input correct_output", true, ""},
+      {"vesk-explain", {"--help"}, 0, "Usage: vesk-explain\n", true, ""},
       {testlib.c_str(),
        {"--version"},
        0,

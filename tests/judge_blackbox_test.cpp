@@ -202,6 +202,22 @@ TEST(Judge, ParallelAndCsv) {
   EXPECT_EQ(tables[0], tables[1]);
 }
 
+// --tests may be repeated, each folder's tests under its name, and the
+// arguments after PROGRAM are its own, options or not.
+TEST(Judge, RepeatedTestsAndProgramArguments) {
+  WorkFolder w;
+  put_tests(w, {{"a/1.in", kTask}, {"b/x/vesk.inp", kTask}});
+  const RunResult r = run_tool(w, "vesk-judge",
+                               {"--tests", "a", "--tests=b", g_behave.string(), "right", "--keep"});
+  EXPECT_EQ(normalized(r.out),
+            "test  verdict  cpu (s)  memory (MiB)  detail\n"
+            "a/1   Correct # #  every one of the 3 pieces is used once, in 1 groups\n"
+            "b/x   Correct # #  every one of the 3 pieces is used once, in 1 groups\n"
+            "accepted 2 of 2 tests; largest CPU time # s, peak memory # MiB\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
 // A child that the program leaves running is killed with its group.
 TEST(Judge, KillsWhatTheProgramLeaves) {
   WorkFolder w;
@@ -283,30 +299,37 @@ INSTANTIATE_TEST_SUITE_P(
                {"./data/1.in"},
                "vesk-judge: cannot run \"./data/1.in\": Permission denied\n",
                2},
+        UseRow{
+            {"data/1.in"},
+            {"--time-limit", "0", "BEHAVE"},
+            "vesk-judge: --time-limit: \"0\" is not a number of seconds above 0, up to 86400; see "
+            "vesk-judge --help\n",
+            2},
         UseRow{{"data/1.in"},
-               {"--time-limit", "0", "BEHAVE"},
-               "vesk-judge: --time-limit takes seconds from 0.001 to 86400, not \"0\"\n",
-               2},
-        UseRow{{"data/1.in"},
-               {"--time-limit", "1.0001", "BEHAVE"},
-               "vesk-judge: --time-limit takes seconds from 0.001 to 86400, not \"1.0001\"\n",
+               {"--time-limit", "2s", "BEHAVE"},
+               "vesk-judge: --time-limit: \"2s\" is not a number of seconds above 0, up to "
+               "86400; see vesk-judge --help\n",
                2},
         UseRow{{"data/1.in"},
                {"--memory-limit", "-5", "BEHAVE"},
-               "vesk-judge: --memory-limit takes MiB from 1 to 1048576, not \"-5\"\n",
+               "vesk-judge: --memory-limit: \"-5\" is not a whole number of MiB from 1 to 1048576; "
+               "see vesk-judge --help\n",
                2},
         UseRow{{"data/1.in"},
                {"-j", "0", "BEHAVE"},
-               "vesk-judge: -j takes a count from 1 to 256, not \"0\"\n",
+               "vesk-judge: -j: \"0\" is not a count from 1 to 256; see vesk-judge --help\n",
                2},
-        UseRow{{"data/1.in"}, {"--tests"}, "vesk-judge: --tests needs a value\n", 2},
+        UseRow{{"data/1.in"},
+               {"--tests"},
+               "vesk-judge: --tests needs a value; see vesk-judge --help\n",
+               2},
         UseRow{{"data/1.in"},
                {"--fast", "BEHAVE"},
                "vesk-judge: unknown option \"--fast\"; see vesk-judge --help\n",
                2},
         UseRow{{"data/1.in"},
                {"--csv", "a", "--csv", "b", "BEHAVE"},
-               "vesk-judge: --csv is given twice\n",
+               "vesk-judge: --csv is given twice; see vesk-judge --help\n",
                2},
         // Found before the tests run.
         UseRow{{"data/1.in"},
@@ -402,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "status 3\n"
                   "failed: run 2, after # s: vesk-gen one-group --n 3 --max-length 150 --seed 2 (3 "
                   "pieces, 1 group): RuntimeError: exit status 3\n"
-                  "shrunk in # s and 34 tries to 1 piece, 1 group\n" +
+                  "shrunk in # s and 22 tries to 1 piece, 1 group\n" +
                       std::string(kShrunkLong) +
                       "--- the answer (vesk.out)\n"
                       "--- the verdict\n"
@@ -416,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(
                   2},
         StressRow{{"--family", "nope", "BEHAVE"},
                   "",
-                  "vesk-stress: unknown family \"nope\"; see vesk-stress --help\n",
+                  "vesk-stress: --family: \"nope\" is not a family; see vesk-stress --help\n",
                   2},
         StressRow{{"--family", "singletons", "--n", "5", "--m", "3", "BEHAVE"},
                   "",
@@ -424,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
                   2},
         StressRow{{"--runs", "0", "BEHAVE"},
                   "",
-                  "vesk-stress: --runs takes a count from 1, not \"0\"\n",
+                  "vesk-stress: --runs: \"0\" is not a count from 1; see vesk-stress --help\n",
                   2},
         StressRow{{"--family", "random"}, "", "vesk-stress: no PROGRAM given\n", 2}));
 

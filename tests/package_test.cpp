@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"unknown",
             {"out", "--zip"},
             {},
-            "vesk-package: unknown option --zip; see vesk-package --help\n",
+            "vesk-package: unknown option \"--zip\"; see vesk-package --help\n",
             2},
         Row{"two_folders",
             {"out", "other"},

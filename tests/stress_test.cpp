@@ -58,7 +58,7 @@ TEST(Shrink, EveryStepKeepsASplitAndMakesTheCaseSmaller) {
   ASSERT_EQ(g.error, "");
   const Case c = stress::case_of(g.instance);
   const std::vector<stress::Step> steps = stress::steps_of(c);
-  std::size_t kinds[5] = {};
+  std::size_t kinds[6] = {};
   for (const stress::Step& s : steps) {
     ++kinds[s.kind];
     const Case d = stress::apply(c, s);
@@ -70,6 +70,7 @@ TEST(Shrink, EveryStepKeepsASplitAndMakesTheCaseSmaller) {
   // 4 groups: 4 drops and 6 merges; joins within groups; one halving.
   EXPECT_EQ(kinds[stress::Step::DropGroup], 4u);
   EXPECT_EQ(kinds[stress::Step::MergeGroups], 6u);
+  EXPECT_GT(kinds[stress::Step::DropPiece], 0u);
   EXPECT_GT(kinds[stress::Step::JoinPieces], 0u);
   EXPECT_EQ(kinds[stress::Step::HalveAll], 1u);
   EXPECT_GT(kinds[stress::Step::SetLength], 0u);

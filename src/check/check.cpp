@@ -116,7 +116,8 @@ Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail) {
       if (v == Verdict::MissingNumber && answer.token_at_end()) {
         detail->place.known = detail->place.at_end = true;
       } else if (v != Verdict::WrongLengthCount && v != Verdict::Correct) {
-        detail->place = answer.place_of(at, with_bytes);
+        // The reading is over, so the bytes may be read on to their end.
+        detail->place = with_bytes ? answer.place_reading_on(at) : answer.place_of(at, false);
       }
     }
     return v;

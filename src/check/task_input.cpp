@@ -22,7 +22,7 @@ TaskData read_task_input(Reader& in) {
     if (in.token_at_end()) {
       task.shortfall.place.known = task.shortfall.place.at_end = true;
     } else {
-      task.shortfall.place = in.place_of(in.token_offset(), true, false);
+      task.shortfall.place = in.place_of(in.token_offset(), true);
     }
   };
   if (in.read_number(task.n) != ReadResult::Ok) {

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <system_error>
 
-#include "judge/explain.hpp"
 #include "package/spawn.hpp"
 #include "package/test_list.hpp"
+#include "text/quote.hpp"
 
 namespace vesk::package {
 

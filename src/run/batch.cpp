@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "judge/judge.hpp"
 #include "text/platform.hpp"
+#include "text/quote.hpp"
 
 namespace vesk::run {
 namespace {

@@ -1,34 +1,39 @@
 // SPDX-License-Identifier: MIT
-// The options that both vesk-judge and vesk-stress take for running a
-// solution: --stdio, --time-limit, --memory-limit and --output-limit.
+// The command line that vesk-judge and vesk-stress share: their options
+// come first, then PROGRAM and its own arguments, which may look like
+// options; and the options for running a solution (--stdio, --time-limit,
+// --memory-limit, --output-limit).
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "run/trial.hpp"
+#include "text/arguments.hpp"
 
 namespace vesk::run {
 
-enum class Taken { No, Yes, Error };
+// The options for running a solution, for parse_command_line.
+std::vector<OptionSpec> solution_option_specs();
 
-// Takes the option at args[i] (and its value, advancing i) into
-// `solution` when it is one of these; Error with `error` set for a bad
-// value or a missing one.
-Taken take_solution_option(const std::vector<std::string_view>& args, std::size_t& i,
-                           Solution& solution, std::string& error);
+// Takes `o` into `solution` when it is one of those options: true when it
+// is, with `error` set (when empty) for a bad value.
+bool take_solution_option(const CommandLine::Option& o, Solution& solution, std::string& error);
 
-// The lines of --help for these options.
+// Their lines of --help.
 std::string solution_options_help();
 
-// The program and its arguments from args[i] on: nullopt-like false with
-// `error` when it cannot be run.
-bool take_program(const std::vector<std::string_view>& args, std::size_t i, Solution& solution,
-                  std::string& error);
+// Reads `args` up to PROGRAM with parse_command_line and `specs`: PROGRAM
+// is the first argument that is no option and no option's value, or the
+// one after "--". The rest, from PROGRAM on, goes to `program`.
+CommandLine parse_before_program(const std::vector<std::string_view>& args,
+                                 const std::vector<OptionSpec>& specs,
+                                 std::vector<std::string_view>& program);
 
-// A positive whole number up to `max`; false otherwise.
-bool parse_count(std::string_view s, unsigned long long max, unsigned long long& value);
+// Puts PROGRAM (found as find_program finds it) and its arguments into
+// `solution`; false with `error` set when there is none or it cannot run.
+bool take_program(const std::vector<std::string_view>& program, Solution& solution,
+                  std::string& error);
 
 }  // namespace vesk::run

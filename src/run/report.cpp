@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <map>
 
-#include "judge/judge.hpp"
+#include "text/quote.hpp"
 
 namespace vesk::run {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "judge/judge.hpp"
+#include "text/quote.hpp"
 
 namespace vesk::run {
 namespace {

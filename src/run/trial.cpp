@@ -10,6 +10,7 @@
 
 #include "judge/judge.hpp"
 #include "text/platform.hpp"
+#include "text/quote.hpp"
 
 namespace vesk::run {
 namespace {

@@ -45,11 +45,17 @@ std::vector<Step> steps_of(const Case& c) {
   std::vector<Step> steps;
   if (c.groups > 1) {
     for (std::uint32_t g = 0; g < c.groups; ++g) steps.push_back({Step::DropGroup, g, 0, 0});
+  }
+  std::vector<std::uint32_t> group_size(c.groups, 0);
+  for (const Piece& p : c.pieces) ++group_size[p.group];
+  const auto n = static_cast<std::uint32_t>(c.pieces.size());
+  for (std::uint32_t a = 0; a < n; ++a)
+    if (group_size[c.pieces[a].group] > 1) steps.push_back({Step::DropPiece, a, 0, 0});
+  if (c.groups > 1) {
     for (std::uint32_t a = 0; a < c.groups; ++a)
       for (std::uint32_t b = a + 1; b < c.groups; ++b)
         steps.push_back({Step::MergeGroups, a, b, 0});
   }
-  const auto n = static_cast<std::uint32_t>(c.pieces.size());
   for (std::uint32_t a = 0; a < n; ++a)
     for (std::uint32_t b = a + 1; b < n; ++b)
       if (c.pieces[a].group == c.pieces[b].group) steps.push_back({Step::JoinPieces, a, b, 0});
@@ -59,8 +65,12 @@ std::vector<Step> steps_of(const Case& c) {
   for (std::uint32_t a = 0; a < n; ++a) {
     const std::uint32_t l = c.pieces[a].length;
     if (l > 1) steps.push_back({Step::SetLength, a, 0, 1});
-    if (l / 2 > 1) steps.push_back({Step::SetLength, a, 0, l / 2});
-    if (l - 1 > l / 2 && l - 1 > 1) steps.push_back({Step::SetLength, a, 0, l - 1});
+    std::uint32_t last = 1;
+    for (std::uint32_t cut = l / 2; cut >= 1; cut /= 2) {
+      const std::uint32_t to = l - cut;
+      if (to > last) steps.push_back({Step::SetLength, a, 0, to});
+      last = to;
+    }
   }
   return steps;
 }
@@ -73,6 +83,10 @@ Case apply(const Case& c, const Step& step) {
       out.groups = c.groups - 1;
       for (const Piece& p : c.pieces)
         if (p.group != step.a) out.pieces.push_back({p.length, p.group - (p.group > step.a)});
+      break;
+    case Step::DropPiece:
+      out.pieces = c.pieces;
+      out.pieces.erase(out.pieces.begin() + step.a);
       break;
     case Step::MergeGroups:
       out.groups = c.groups - 1;

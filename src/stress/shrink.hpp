@@ -37,6 +37,7 @@ gen::Instance instance_of(const Case& c);
 struct Step {
   enum Kind {
     DropGroup,    // group a goes, with its pieces
+    DropPiece,    // piece a leaves its group of two or more, and the group's sum loses its length
     MergeGroups,  // group b joins group a (a < b)
     JoinPieces,   // piece b joins piece a of the same group (a < b): one piece of both lengths
     HalveAll,     // every length halved, at least 1
@@ -47,7 +48,8 @@ struct Step {
 };
 
 // The steps for `c`, the largest first: whole groups, then pieces, then
-// lengths (to 1, to half, and one less).
+// lengths: each to 1, to half, then less by a quarter, an eighth, ...,
+// down to less by 1, so that a long length shrinks in few steps.
 std::vector<Step> steps_of(const Case& c);
 
 Case apply(const Case& c, const Step& step);

@@ -7,8 +7,6 @@
 #include <csignal>
 #include <cstring>
 
-#include "version.hpp"
-
 #ifdef _WIN32
 #include <io.h>
 #define VESK_OPEN ::_open
@@ -136,24 +134,6 @@ int write_file(const std::string& path, std::string_view bytes) {
   int error = write_all(fd, bytes);
   if (VESK_CLOSE(fd) != 0 && error == 0) error = errno;
   return error;
-}
-
-bool answer_help_or_version(int argc, char** argv, std::string_view program,
-                            std::string_view usage) {
-  if (argc != 2) return false;
-  const std::string_view word = argv[1];
-  if (word == "--help") {
-    write_stdout(usage);
-  } else if (word == "--version") {
-    // In pieces: nothing to allocate, so nothing to run out of.
-    write_stdout(program);
-    write_stdout(" ");
-    write_stdout(kVersion);
-    write_stdout("\n");
-  } else {
-    return false;
-  }
-  return true;
 }
 
 bool is_directory(const char* path) {
