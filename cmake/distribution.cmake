@@ -18,7 +18,7 @@ set(VESK_MAN_PAGES
     "vesk-explain: check an answer to vesk and say where and why it fails"
     "vesk-gen: write a test input for the task vesk"
     "vesk-validate: validate a test input for the task vesk strictly"
-    "vesk-solve: split the pieces of a vesk task input into its groups exactly"
+    "vesk-solve: split the pieces of a vesk task input into its groups, or prove none exists"
     "vesk-package: write a problem package for the task vesk")
 
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/vesk-check)
@@ -123,8 +123,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGE_DESCRIPTION
     "vesk-check judges answers to the programming contest task vesk, in which N
 pieces of given lengths are to be split into M groups with given sums. It reads
-the files as raw bytes under fixed rules, and costs about what reading them
-costs.
+the files as raw bytes under fixed rules, and its time and memory follow what
+the files hold, never the counts they claim.
 
 The package holds the checker, its front ends for testlib (Polygon,
 Codeforces, ejudge), ICPC (Kattis, DOMjudge, problemtools) and CMS judge
