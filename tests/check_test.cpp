@@ -125,18 +125,54 @@ void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckTable : public ::testing::TestWithParam<CheckCase> {};
 
+// Both ways of matching lengths, with places tracked and without.
 TEST_P(CheckTable, Verdict) {
   const CheckCase& c = GetParam();
-  for (std::size_t size : test::kBufferSizes) {
-    TaskData task = test::task_from(c.task);
-    StringSource src(c.answer);
-    Reader in(src, size);
-    EXPECT_EQ(check_answer(task, in), c.verdict) << "buffer size " << size;
+  for (const Matching matching : {Matching::Lookup, Matching::Sorted}) {
+    for (std::size_t size : test::kBufferSizes) {
+      TaskData task = test::task_from(c.task);
+      StringSource src(c.answer);
+      Reader in(src, size);
+      EXPECT_EQ(check_answer(task, in, nullptr, matching), c.verdict)
+          << "buffer size " << size << (matching == Matching::Sorted ? ", sorted" : ", lookup");
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CheckTable, ::testing::ValuesIn(check_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A read that fails where the check needs more of the answer yields
+// MissingOutput; one that fails after the first length not found is never
+// seen, however far the matching by sorting reads ahead.
+TEST(CheckAnswer, ReadFailureCountsOnlyWhereTheCheckReadsOn) {
+  struct Row {
+    const char* before_failure;
+    Verdict verdict;
+  };
+  const Row rows[] = {
+      {"2 5 4 ", Verdict::LengthNotFound},  // the 4 ends before the failure
+      {"2 5 4", Verdict::MissingOutput},    // the 4 might go on
+      {"3 5 4 ", Verdict::LengthNotFound},  // the group goes on, but the check stops at the 4
+      {"2 5 5 1 2", Verdict::LengthNotFound},
+      {"2 5 3 1 2", Verdict::MissingOutput},  // a word may follow
+      {"2 5 3 1 ", Verdict::MissingOutput},
+      {"2 5 2", Verdict::MissingOutput},  // the 2 might go on, and the sum with it
+      {"2 5 2 ", Verdict::WrongSum},
+  };
+  for (const Row& row : rows) {
+    for (const Matching matching : {Matching::Lookup, Matching::Sorted}) {
+      for (std::size_t size : test::kBufferSizes) {
+        TaskData task = test::task_from(kTask532);
+        test::FailingSource src(row.before_failure);
+        Reader in(src, size);
+        EXPECT_EQ(check_answer(task, in, nullptr, matching), row.verdict)
+            << row.before_failure << ", buffer size " << size
+            << (matching == Matching::Sorted ? ", sorted" : ", lookup");
+      }
+    }
+  }
+}
 
 TEST(CheckAnswerFile, UnopenableOrUnreadableFileIsMissingOutput) {
   TaskData task;
