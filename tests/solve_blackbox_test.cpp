@@ -188,7 +188,7 @@ TEST(SolveOptions, AnswerToFile) {
 
 // Pieces in groups at random, from the test families.
 std::string random_text(std::uint32_t n, std::uint32_t m, std::uint32_t max_length) {
-  return vesk::families::text_of(vesk::families::make("random", {n, m, max_length, 4}, 1));
+  return vesk::families::text_of(vesk::families::random_instance({n, m, max_length}, 1));
 }
 
 // The limits hold, measured from outside: the wall time within the time
@@ -208,6 +208,15 @@ TEST(SolveOptions, LimitsHold) {
     double seconds;  // the time limit asked, or kAny
     double mib;      // the memory limit asked, or kAny
   } cases[] = {
+      {"memory 8 MiB, 1000 pieces in 20 groups",
+       {"--memory-limit", "8", "--time-limit", "1"},
+       [] { return random_text(1000, 20, 10000); },
+       {},
+       nullptr,
+       0,
+       "",
+       kAny,
+       8},
       {"memory 8 MiB, 2000 pieces",
        {"--memory-limit", "8", "--time-limit", "1"},
        [] { return random_text(2000, 1000, 2000000); },
