@@ -18,7 +18,7 @@ set(VESK_MAN_PAGES
     "vesk-explain: check an answer to vesk and say where and why it fails"
     "vesk-gen: write a test input for the task vesk"
     "vesk-validate: validate a test input for the task vesk strictly"
-    "vesk-solve: split the pieces of a vesk task input into its groups exactly"
+    "vesk-solve: split the pieces of a vesk task input into its groups, or prove none exists"
     "vesk-package: write a problem package for the task vesk")
 
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/vesk-check)
@@ -54,12 +54,20 @@ else()
       list(APPEND entries "${entry}")
     endif()
   endforeach()
-  set(all_see_also)
-  foreach(name IN LISTS names)
-    list(APPEND all_see_also ".BR \\%${name} (1)")
-  endforeach()
+  # `out`: the pages of the programs but `self`, as references in roff.
+  function(vesk_see_also out self)
+    set(refs)
+    foreach(name IN LISTS names)
+      if(NOT name STREQUAL self)
+        list(APPEND refs ".BR \\%${name} (1)")
+      endif()
+    endforeach()
+    list(JOIN refs ",\n" refs)
+    set(${out} "${refs}" PARENT_SCOPE)
+  endfunction()
 
   # vesk-check's own page.
+  vesk_see_also(VESK_SEE_ALSO vesk-check)
   configure_file(packaging/man/vesk-check.1.in ${man_dir}/vesk-check.1 @ONLY)
   add_custom_command(
     OUTPUT ${man_dir}/vesk-check.1.gz
@@ -72,12 +80,9 @@ else()
     string(REGEX REPLACE ":.*" "" name "${entry}")
     string(REGEX REPLACE "^[^:]*: *" "" what "${entry}")
     # The other pages, and where the rest of the documentation is.
-    set(see_also ${all_see_also})
-    list(REMOVE_ITEM see_also ".BR \\%${name} (1)")
-    list(JOIN see_also ",\n" see_also)
-    file(WRITE ${man_dir}/${name}.h2m
-         "[SEE ALSO]\n${see_also}.\n"
-         "The documentation is in\n.IR /usr/share/doc/vesk-check/ .\n")
+    vesk_see_also(see_also ${name})
+    file(CONFIGURE OUTPUT ${man_dir}/${name}.h2m @ONLY
+         CONTENT "[SEE ALSO]\n${see_also}.\nThe documentation is in\n.IR /usr/share/doc/vesk-check/ .\n")
     add_custom_command(
       OUTPUT ${man_dir}/${name}.1.gz
       COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${VESK_HELP2MAN} -DPROGRAM=$<TARGET_FILE:${name}>
@@ -118,8 +123,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGE_DESCRIPTION
     "vesk-check judges answers to the programming contest task vesk, in which N
 pieces of given lengths are to be split into M groups with given sums. It reads
-the files as raw bytes under fixed rules, and costs about what reading them
-costs.
+the files as raw bytes under fixed rules, and its time and memory follow what
+the files hold, never the counts they claim.
 
 The package holds the checker, its front ends for testlib (Polygon,
 Codeforces, ejudge), ICPC (Kattis, DOMjudge, problemtools) and CMS judge

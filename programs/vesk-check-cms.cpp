@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "judge/judge.hpp"
-#include "text/arguments.hpp"
+#include "text/file_arguments.hpp"
 #include "text/platform.hpp"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "check/verdict.hpp"
 #include "judge/judge.hpp"
-#include "text/arguments.hpp"
+#include "text/file_arguments.hpp"
 #include "text/platform.hpp"
 #include "text/quote.hpp"
 

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "judge/judge.hpp"
-#include "text/arguments.hpp"
+#include "text/file_arguments.hpp"
 #include "text/platform.hpp"
 #include "text/quote.hpp"
+#include "text/xml.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "check/task_input.hpp"
 #include "check/verdict.hpp"
 #include "judge/judge.hpp"
-#include "text/arguments.hpp"
+#include "text/file_arguments.hpp"
 #include "text/platform.hpp"
 
 namespace {

@@ -359,7 +359,7 @@ TEST_F(Icpc, InputValidatorRejects) {
   const std::pair<const char*, std::string> rows[] = {
       {"totals differ", "3 2\n5 3 2\n8 3\n"},
       {"no line end", "3 2\n5 3 2\n8 2"},
-      {"N above the classic limit", hundred},
+      {"N above the task's limit", hundred},
   };
   for (const auto& [what, bytes] : rows) {
     put_file(folder_->root() / "bad.in", bytes);

@@ -5,6 +5,7 @@
 
 #include "gen/random.hpp"
 #include "text/arguments.hpp"
+#include "text/task_limits.hpp"
 
 namespace vesk::gen {
 namespace {
@@ -108,8 +109,9 @@ std::string usage_text() {
          "  --answer FILE    also write the planted split, in the layout of an answer\n"
          "  --help           print this help and exit\n"
          "  --version        print the version and exit\n"
-         "Each family has its defaults, within the task's limits N <= 99 and M <= 9 but\n"
-         "for max. Each option takes its value as --n 5 or as --n=5.\n"
+         "Each family has its defaults, within the task's limits N <= " +
+         std::to_string(kTaskMaxN) + " and M <= " + std::to_string(kTaskMaxM) +
+         "\nbut for max. Each option takes its value as --n 5 or as --n=5.\n"
          "\n"
          "Exit status:\n"
          "  0  written\n"

@@ -10,7 +10,7 @@
 
 #include "package/spawn.hpp"
 #include "package/test_list.hpp"
-#include "text/quote.hpp"
+#include "text/xml.hpp"
 
 namespace vesk::package {
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "text/platform.hpp"
 #include "text/quote.hpp"
 #include "version.hpp"
 
@@ -79,24 +78,6 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args,
 
 std::string with_help_hint(std::string_view error, std::string_view program) {
   return std::string(error) + "; see " + std::string(program) + " --help";
-}
-
-bool answer_help_or_version(int argc, char** argv, std::string_view program,
-                            std::string_view usage) {
-  if (argc != 2) return false;
-  const std::string_view word = argv[1];
-  if (word == "--help") {
-    write_stdout(usage);
-  } else if (word == "--version") {
-    // In pieces: nothing to allocate, so nothing to run out of.
-    write_stdout(program);
-    write_stdout(" ");
-    write_stdout(kVersion);
-    write_stdout("\n");
-  } else {
-    return false;
-  }
-  return true;
 }
 
 std::string version_line(std::string_view program) {

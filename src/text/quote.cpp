@@ -31,27 +31,4 @@ std::string quote_bytes(std::string_view bytes, std::size_t max_bytes, std::size
 
 std::string quote_path(std::string_view path) { return quote_bytes(path, 120, 120); }
 
-std::string xml_escape(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace vesk

@@ -18,7 +18,4 @@ std::string quote_bytes(std::string_view bytes, std::size_t max_bytes = 32,
 // long.
 std::string quote_path(std::string_view path);
 
-// `text` with &, <, > and " written as XML entities.
-std::string xml_escape(std::string_view text);
-
 }  // namespace vesk

@@ -94,8 +94,10 @@ std::string usage_text() {
          "The lengths must add up to the sums' total, at most 4294967295.\n"
          "\n"
          "Options:\n"
-         "  --max-n V            1 <= N <= V (default 99)\n"
-         "  --max-m V            1 <= M <= V (default 9)\n"
+         "  --max-n V            1 <= N <= V (default " +
+         std::to_string(kTaskMaxN) + ", the task's)\n" +
+         "  --max-m V            1 <= M <= V (default " + std::to_string(kTaskMaxM) +
+         ", the task's)\n" +
          "  --max-length V       1 <= each length <= V (default 4294967295)\n"
          "  --line-end lf|crlf   demand one kind of line end\n"
          "  --solvable           also demand a split, found by the exact solver\n"

@@ -18,6 +18,7 @@
 
 #include "text/byte_source.hpp"
 #include "text/place.hpp"
+#include "text/task_limits.hpp"
 
 namespace vesk::validate {
 
@@ -26,8 +27,8 @@ inline constexpr std::uint64_t kMaxTotal = 4294967295u;  // the checker adds mod
 enum class LineEnd { Any, Lf, CrLf };
 
 struct Limits {
-  std::uint64_t max_n = 99;
-  std::uint64_t max_m = 9;
+  std::uint64_t max_n = kTaskMaxN;
+  std::uint64_t max_m = kTaskMaxM;
   std::uint64_t max_length = kMaxTotal;
   LineEnd line_end = LineEnd::Any;  // Any: LF or CR LF, the same throughout
 };
