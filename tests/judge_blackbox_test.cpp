@@ -136,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                    1},
         VerdictRow{"flood", true, "sample/1  OutputLimit # #  a file reached the limit of 1 MiB",
                    1},
+        VerdictRow{"flood-on", false,
+                   "sample/1  OutputLimit # #  a file reached the limit of 1 MiB", 1},
         // The answer is judged against the test, not against the vesk.inp
         // that the program rewrote.
         VerdictRow{"tamper", false,

@@ -5,6 +5,7 @@
 // output. Its right answer puts every piece into group 1 (right when M = 1).
 //
 //   right, wrong, silent, exit3, crash, loop, sleep, alloc, flood,
+//   flood-on (ignores SIGXFSZ and writes on after its writes fail),
 //   child-loop (waits for a child that loops), orphan (leaves a child that
 //   loops, and answers), tamper (rewrites vesk.inp, then answers it),
 //   long-fails (wrong when some piece is 100 or longer),
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
   if (how == "long-exits" && has_long) return 3;
   std::FILE* out = stdio ? stdout : std::fopen("vesk.out", "w");
   if (out == nullptr) return 8;
-  if (how == "flood") {
+  if (how == "flood-on") signal(SIGXFSZ, SIG_IGN);
+  if (how == "flood" || how == "flood-on") {
     for (;;) std::fputs("1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n", out);
   }
   if (how == "wrong") {
