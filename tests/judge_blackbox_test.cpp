@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,8 +35,25 @@ const char kTask[] = "3 1\n1 2 3\n6\n";
 // Times and memory vary from run to run: each decimal number, with the
 // blanks before it, becomes " #".
 std::string normalized(const std::string& s) {
-  static const std::regex decimal(" *[0-9]+\\.[0-9]+");
-  return std::regex_replace(s, decimal, " #");
+  const auto digit = [&](std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t j = i;
+    while (j < s.size() && s[j] == ' ') ++j;
+    std::size_t k = j;
+    while (digit(k)) ++k;
+    if (k > j && k < s.size() && s[k] == '.' && digit(k + 1)) {
+      k += 1;
+      while (digit(k)) ++k;
+      out += " #";
+      i = k;
+    } else {
+      // Not a decimal: the blanks and the digits stay as they are.
+      out.append(s, i, std::max(k, j + 1) - i);
+      i = std::max(k, j + 1);
+    }
+  }
+  return out;
 }
 
 // Runs `tool` with `args` in w's work folder, with TMPDIR in w's root, and
@@ -303,10 +319,8 @@ TEST_P(Refusals, SayWhy) {
   for (std::string& a : args)
     if (a == "BEHAVE") a = g_behave.string();
   const RunResult r = run_tool(w, "vesk-judge", args);
-  const std::string& err = row.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(std::regex_replace(r.err, std::regex("vesk-judge-[A-Za-z0-9]{6}"), "vesk-judge-X"),
-            err);
+  EXPECT_EQ(r.err, row.err);
   EXPECT_EQ(r.status, row.status);
   EXPECT_EQ(entries(w.root() / "tmp"), std::vector<std::string>{});
 }
