@@ -19,7 +19,9 @@ set(VESK_MAN_PAGES
     "vesk-gen: write a test input for the task vesk"
     "vesk-validate: validate a test input for the task vesk strictly"
     "vesk-solve: split the pieces of a vesk task input into its groups, or prove none exists"
-    "vesk-package: write a problem package for the task vesk")
+    "vesk-package: write a problem package for the task vesk"
+    "vesk-judge: judge a solution to vesk on every test, under time and memory limits"
+    "vesk-stress: find the smallest instance of vesk that a solution fails")
 
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/vesk-check)
 install(FILES README.md DESTINATION ${doc_dir})
@@ -129,9 +131,10 @@ the files hold, never the counts they claim.
 The package holds the checker, its front ends for testlib (Polygon,
 Codeforces, ejudge), ICPC (Kattis, DOMjudge, problemtools) and CMS judge
 systems, a checker that explains its verdict, a test generator, a strict
-input validator, an exact solver and a writer of whole problem packages, and
-single source files of the checker, generator, validator and solver for judge
-systems that compile what they run.")
+input validator, an exact solver, a writer of whole problem packages, a judge
+that runs a solution under limits on every test and a stress tester that
+shrinks the instance a solution fails, and single source files of the checker,
+generator, validator and solver for judge systems that compile what they run.")
 set(CPACK_PACKAGE_CONTACT "${VESK_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
