@@ -215,7 +215,7 @@ class Repair::State {
     }
   }
 
-  std::size_t pick(std::size_t n) { return static_cast<std::size_t>(splitmix(rng_) % n); }
+  std::size_t pick(std::size_t n) { return static_cast<std::size_t>(splitmix64(rng_) % n); }
 
   // Splits the pieces of groups a and b again, b as near its sum as can be.
   void resplit(std::size_t a, std::size_t b) {

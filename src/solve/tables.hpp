@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/splitmix.hpp"
+
 namespace vesk::solve {
 
 using Clock = std::chrono::steady_clock;
@@ -90,13 +92,6 @@ void radix_sort(std::vector<T>& v, Key key) {
     for (const T& x : v) out[count[(key(x) >> shift) & 0xFFFF]++] = x;
     v.swap(out);
   }
-}
-
-inline std::uint64_t splitmix(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
 }
 
 }  // namespace vesk::solve
