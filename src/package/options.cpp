@@ -1,18 +1,23 @@
+// SPDX-License-Identifier: MIT
 #include "package/options.hpp"
 
 namespace vesk::package {
 
 const char* usage_text() {
-  return "usage: vesk-package DIR --bin DIR --sources DIR --project DIR [--tests FILE] "
+  return "usage: vesk-package DIR [--bin DIR] [--sources DIR] [--project DIR] [--tests FILE] "
          "[--polygon]\n"
-         "Writes the problem package into DIR, which must be absent or empty.\n"
+         "Writes the problem package into DIR, which must be absent or empty, and checks\n"
+         "every test with the package's validators and its accepted solution.\n"
          "\n"
-         "  --bin DIR      the built vesk-gen, vesk-validate and vesk-check-icpc\n"
+         "  --bin DIR      the built vesk-gen, vesk-validate, vesk-check-icpc and vesk-solve\n"
+         "                 (default: the folder of vesk-package)\n"
          "  --sources DIR  the single source files vesk-validate.cpp, vesk-gen.cpp,\n"
          "                 vesk-check-testlib.cpp and, when built, vesk-solve.cpp\n"
-         "  --project DIR  the source tree, with examples/ and package/\n"
+         "                 (default: share/vesk-check of the installation)\n"
+         "  --project DIR  a folder with examples/ and package/: the source tree\n"
+         "                 (default: share/vesk-check of the installation)\n"
          "  --tests FILE   the secret tests, one line each as vesk-gen's family and\n"
-         "                 options (default: package/tests.txt of the source tree)\n"
+         "                 options (default: package/tests.txt of --project)\n"
          "  --polygon      the files of a Polygon package instead of an ICPC package\n"
          "  --help\n"
          "\n"
@@ -54,10 +59,7 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
       o.out_dir = a;
     }
   }
-  if (o.out_dir.empty())
-    inv.error = "the package folder is missing";
-  else if (o.bin_dir.empty() || o.sources_dir.empty() || o.project_dir.empty())
-    inv.error = "--bin, --sources and --project are needed";
+  if (o.out_dir.empty()) inv.error = "the package folder is missing";
   return inv;
 }
 
