@@ -108,7 +108,7 @@ def run_cbc(args, inp, work):
 
 RUNNERS = {"vesk-solve": run_vesk, "gecode": run_gecode, "cbc": run_cbc}
 
-# The benchmark's sets: at the classic limits (N <= 99, M <= 9), and one larger.
+# The benchmark's sets: at the task's limits (N <= 99, M <= 9), and one larger.
 SETS = {
     "random-1e2": ["random", "--n", "99", "--m", "9", "--max-length", "100"],
     "random-1e4": ["random", "--n", "99", "--m", "9", "--max-length", "10000"],

@@ -1,10 +1,13 @@
-# Installs a build into a fresh prefix and checks that every program and
-# single-file source is there, and that installed programs run. Run in
+# Installs a build into a fresh prefix and checks that every program,
+# single-file source and document is there, that installed programs run
+# (vesk-package writing a package with no option at all), and, with MAN=ON,
+# that every installed program has its manual page. Run in
 # script mode:
-#   cmake -DBUILD=dir -DPREFIX=dir -DPROGRAMS="a|b" -DSOURCES="a.cpp|b.cpp" -DVERSION=1.0
-#         -P check_install.cmake
+#   cmake -DBUILD=dir -DPREFIX=dir -DPROGRAMS="a|b" -DSOURCES="a.cpp|b.cpp"
+#         -DDOCS="README.md|copyright" -DMAN=ON -DVERSION=1.0 -P check_install.cmake
 string(REPLACE "|" ";" PROGRAMS "${PROGRAMS}")
 string(REPLACE "|" ";" SOURCES "${SOURCES}")
+string(REPLACE "|" ";" DOCS "${DOCS}")
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -22,6 +25,25 @@ foreach(source IN LISTS SOURCES)
     list(APPEND missing "share/vesk-check/${source}")
   endif()
 endforeach()
+foreach(doc IN LISTS DOCS)
+  if(NOT EXISTS "${PREFIX}/share/doc/vesk-check/${doc}")
+    list(APPEND missing "share/doc/vesk-check/${doc}")
+  endif()
+endforeach()
+if(MAN)
+  file(GLOB installed RELATIVE "${PREFIX}/bin" "${PREFIX}/bin/*")
+  foreach(program IN LISTS installed)
+    set(page "${PREFIX}/share/man/man1/${program}.1.gz")
+    if(NOT EXISTS "${page}")
+      list(APPEND missing "share/man/man1/${program}.1.gz")
+    else()
+      file(READ "${page}" magic LIMIT 2 HEX)
+      if(NOT magic STREQUAL "1f8b")
+        message(FATAL_ERROR "share/man/man1/${program}.1.gz is not compressed with gzip")
+      endif()
+    endif()
+  endforeach()
+endif()
 if(missing)
   message(FATAL_ERROR "not installed: ${missing}")
 endif()

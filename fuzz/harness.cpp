@@ -33,10 +33,11 @@ TaskData task_from(std::string_view bytes) {
 }
 
 // Each check takes pieces from its own copy of the task.
-Verdict judge(TaskData task, std::string_view answer, std::size_t buffer) {
+Verdict judge(TaskData task, std::string_view answer, std::size_t buffer,
+              Matching matching = Matching::Automatic) {
   StringSource src(answer);
   Reader in(src, buffer);
-  return check_answer(task, in);
+  return check_answer(task, in, nullptr, matching);
 }
 
 #ifndef _WIN32
@@ -165,6 +166,9 @@ void check_one(const std::uint8_t* data, std::size_t size) {
   for (std::size_t buffer : large ? large_buffers : small_buffers) {
     const Verdict got = judge(task, answer, buffer);
     if (got != want) fail("buffer sizes differ", got, want, buffer);
+    // Lengths matched by sorting instead of by lookup.
+    const Verdict sorted = judge(task, answer, buffer, Matching::Sorted);
+    if (sorted != want) fail("matching by sorting differs", sorted, want, buffer);
     CheckDetail d;
     Verdict v = want;
     if (detail_at(task, answer, buffer, &d, &v) != line) {

@@ -12,19 +12,31 @@
 #include <string_view>
 
 #include "judge/judge.hpp"
+#include "text/file_arguments.hpp"
 #include "text/platform.hpp"
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: vesk-check-cms input correct_output contestant_output\n"
+constexpr std::string_view kUsageLine =
+    "usage: vesk-check-cms input correct_output contestant_output\n";
+
+constexpr std::string_view kHelp =
+    "Usage: vesk-check-cms input correct_output contestant_output\n"
     "Judges contestant_output against the task input `input`; correct_output is not read.\n"
     "Standard output gets the score, 1.0 or 0.0; standard error the message.\n"
-    "status: 0 judged, 1 the task input cannot be used or the score cannot be written\n";
+    "\n" VESK_HELP_ONLY_OPTIONS
+    "\n"
+    "Exit status:\n"
+    "  0  judged, whatever the verdict\n"
+    "  1  the task input cannot be used, memory ran out or the score cannot be written\n"
+    "\n"
+    "Examples:\n"
+    "  vesk-check-cms input.txt res.txt output.txt\n"
+    "  vesk-check-cms tests/01 tests/01.a contestant.out 2>message.txt\n";
 
 int compare(int argc, char** argv) {
   if (argc != 4) {
-    vesk::write_stderr(std::string(kUsage.substr(0, kUsage.find('\n') + 1)));
+    vesk::write_stderr(kUsageLine);
     return 1;
   }
   const vesk::Judgement j = vesk::judge_file(argv[1], argv[3]);
@@ -47,7 +59,7 @@ int compare(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   vesk::prepare_standard_streams();
-  if (vesk::answer_help_or_version(argc, argv, "vesk-check-cms", kUsage)) return 0;
+  if (vesk::answer_help_or_version(argc, argv, "vesk-check-cms", kHelp)) return 0;
   try {
     return compare(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -17,7 +17,9 @@
 
 #include "check/verdict.hpp"
 #include "judge/judge.hpp"
+#include "text/file_arguments.hpp"
 #include "text/platform.hpp"
+#include "text/quote.hpp"
 
 namespace {
 
@@ -25,11 +27,24 @@ constexpr int kAccepted = 42;
 constexpr int kRejected = 43;
 constexpr int kJudgeError = 1;
 
-constexpr std::string_view kUsage =
-    "usage: vesk-check-icpc input answer feedback_dir [extra args] < team_output\n"
+constexpr std::string_view kUsageLine =
+    "usage: vesk-check-icpc input answer feedback_dir [extra args] < team_output";
+
+constexpr std::string_view kHelp =
+    "Usage: vesk-check-icpc input answer feedback_dir [extra args] < team_output\n"
     "Judges the team output on standard input against the task input `input`; `answer` is\n"
-    "not read. Writes judgemessage.txt and teammessage.txt into feedback_dir.\n"
-    "status: 42 accepted, 43 rejected, 1 judge error (see judgeerror.txt)\n";
+    "not read. Writes judgemessage.txt and teammessage.txt into feedback_dir, which must\n"
+    "exist; extra arguments are ignored.\n"
+    "\n" VESK_HELP_ONLY_OPTIONS
+    "\n"
+    "Exit status:\n"
+    "  42  accepted\n"
+    "  43  rejected\n"
+    "  1   judge error (the reason in feedback_dir/judgeerror.txt)\n"
+    "\n"
+    "Examples:\n"
+    "  vesk-check-icpc data/secret/1.in data/secret/1.ans feedback/ < team.out\n"
+    "  ./solution < 1.in | vesk-check-icpc 1.in 1.ans /tmp/feedback\n";
 
 bool ends_in_separator(const std::string& dir) {
   if (dir.empty()) return false;
@@ -52,7 +67,7 @@ int judge_error(const std::string& error_file, const std::string& why) {
 // Sets `error_file` as soon as the feedback folder is known.
 int validate(int argc, char** argv, bool input_closed, std::string& error_file) {
   if (argc < 4) {
-    return judge_error("", std::string(kUsage.substr(0, kUsage.find('\n'))));
+    return judge_error("", std::string(kUsageLine));
   }
   std::string folder = argv[3];
   if (!vesk::is_directory(folder.c_str()))
@@ -85,7 +100,7 @@ int validate(int argc, char** argv, bool input_closed, std::string& error_file) 
 
 int main(int argc, char** argv) {
   const vesk::StandardStreams streams = vesk::prepare_standard_streams();
-  if (vesk::answer_help_or_version(argc, argv, "vesk-check-icpc", kUsage)) return 0;
+  if (vesk::answer_help_or_version(argc, argv, "vesk-check-icpc", kHelp)) return 0;
   std::string error_file;
   try {
     return validate(argc, argv, streams.input_closed, error_file);

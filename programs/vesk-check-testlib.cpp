@@ -12,23 +12,48 @@
 #include <string_view>
 #include <vector>
 
-#include "judge/explain.hpp"
 #include "judge/judge.hpp"
+#include "text/file_arguments.hpp"
 #include "text/platform.hpp"
+#include "text/quote.hpp"
+#include "text/xml.hpp"
 
 namespace {
 
 using vesk::Outcome;
 
-constexpr std::string_view kUsage =
-    "usage: vesk-check-testlib [--testset T] [--group G] input output answer [report [-appes]]\n"
+constexpr std::string_view kUsageLine =
+    "usage: vesk-check-testlib [--testset T] [--group G] input output answer [report [-appes]]";
+
+constexpr std::string_view kHelp =
+    "Usage: vesk-check-testlib [--testset T] [--group G] input output answer [report [-appes]]\n"
     "Judges the answer `output` against the task input `input`; the jury's `answer` is not\n"
-    "read. The message goes to standard error, or to `report` (XML with -appes).\n"
-    "status: 0 ok, 1 wrong answer, 2 wrong output format, 3 FAIL\n"
+    "read. The message goes to standard error, and to `report` too (XML with -appes).\n"
+    "\n"
+    "Options:\n"
+    "  --testset T  testlib's test set; accepted anywhere, and ignored\n"
+    "  --group G    testlib's test group; accepted anywhere, and ignored\n"
+    "  -appes       write the report as XML (any case)\n"
+    "  --help       print this help and exit (alone on the command line)\n"
+    "  --version    print the version and exit (alone on the command line)\n"
+    "\n"
+    "Exit status:\n"
 #ifdef VESK_EJUDGE_STATUSES
-    "(this build: ejudge's 0 ok, 5 wrong answer, 4 wrong output format, 6 FAIL)\n"
+    "  0  ok\n"
+    "  5  wrong answer\n"
+    "  4  wrong output format\n"
+    "  6  FAIL (these are ejudge's statuses)\n"
+#else
+    "  0  ok\n"
+    "  1  wrong answer\n"
+    "  2  wrong output format\n"
+    "  3  FAIL\n"
 #endif
-    ;
+    "\n"
+    "Examples:\n"
+    "  vesk-check-testlib vesk.inp vesk.out vesk.ans\n"
+    "  vesk-check-testlib tests/01 output.txt tests/01.a report.xml -appes\n"
+    "  vesk-check-testlib --testset tests --group 1 input.txt output.txt answer.txt\n";
 
 int status_of(Outcome o) {
 #ifdef VESK_EJUDGE_STATUSES
@@ -144,7 +169,7 @@ int check(int argc, char** argv, Destination& to) {
     return true;
   };
   if (usage || pos.size() < 3 || pos.size() > 5 || (pos.size() == 5 && !is_appes(pos[4]))) {
-    return fail(std::string(kUsage.substr(0, kUsage.find('\n'))));
+    return fail(std::string(kUsageLine));
   }
   if (pos.size() >= 4) to.report = pos[3];
   to.xml = pos.size() == 5;
@@ -157,7 +182,7 @@ int check(int argc, char** argv, Destination& to) {
 
 int main(int argc, char** argv) {
   vesk::prepare_standard_streams();
-  if (vesk::answer_help_or_version(argc, argv, "vesk-check-testlib", kUsage)) return 0;
+  if (vesk::answer_help_or_version(argc, argv, "vesk-check-testlib", kHelp)) return 0;
   Destination to;
   try {
     return check(argc, argv, to);

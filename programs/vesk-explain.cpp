@@ -10,15 +10,25 @@
 #include "check/task_input.hpp"
 #include "check/verdict.hpp"
 #include "judge/judge.hpp"
+#include "text/file_arguments.hpp"
 #include "text/platform.hpp"
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: vesk-explain\n"
+constexpr std::string_view kHelp =
+    "Usage: vesk-explain\n"
     "Judges vesk.out against vesk.inp in the working folder, like vesk-check, and prints\n"
     "the verdict line, then where and why. Takes no file names; never waits.\n"
-    "status: 0 Correct, 1 any other verdict, 2 the task input cannot be used\n";
+    "\n" VESK_HELP_ONLY_OPTIONS
+    "\n"
+    "Exit status:\n"
+    "  0  Correct\n"
+    "  1  any other verdict\n"
+    "  2  the task input cannot be used\n"
+    "\n"
+    "Examples:\n"
+    "  cd folder-with-vesk.inp-and-vesk.out && vesk-explain\n"
+    "  (cd tests/01 && vesk-explain) | tail -n 1\n";
 
 int explain() {
   const vesk::Judgement j = vesk::judge_file(vesk::kTaskInputName, vesk::kAnswerName);
@@ -34,7 +44,7 @@ int explain() {
 
 int main(int argc, char** argv) {
   vesk::prepare_standard_streams();
-  if (vesk::answer_help_or_version(argc, argv, "vesk-explain", kUsage)) return 0;
+  if (vesk::answer_help_or_version(argc, argv, "vesk-explain", kHelp)) return 0;
   try {
     return explain();
   } catch (const std::bad_alloc&) {

@@ -14,8 +14,8 @@
 #include "gen/arguments.hpp"
 #include "gen/families.hpp"
 #include "gen/instance.hpp"
+#include "text/arguments.hpp"
 #include "text/platform.hpp"
-#include "version.hpp"
 
 namespace {
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (c.action == vesk::gen::Command::Version) {
-    vesk::write_stdout(std::string("vesk-gen ") + vesk::kVersion + "\n");
+    vesk::write_stdout(vesk::version_line("vesk-gen"));
     return 0;
   }
   try {

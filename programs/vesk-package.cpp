@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // vesk-package: writes the problem package, an ICPC problem package (for
 // problemtools, Kattis and DOMjudge) or, with --polygon, a Polygon package,
-// from the built programs, their single source files and the source tree.
+// from the built programs, their single source files and the package data
+// (the source tree, or share/vesk-check where it is installed).
 //
 //   vesk-package DIR [--bin DIR] [--sources DIR] [--project DIR] [--tests FILE] [--polygon]
 //
@@ -13,6 +14,7 @@
 
 #include "package/options.hpp"
 #include "package/writer.hpp"
+#include "text/arguments.hpp"
 #include "text/platform.hpp"
 
 int main(int argc, char** argv) {
@@ -20,11 +22,15 @@ int main(int argc, char** argv) {
   const vesk::package::Invocation inv =
       vesk::package::parse_arguments(std::vector<std::string>(argv + 1, argv + argc));
   if (!inv.error.empty()) {
-    vesk::write_stderr("vesk-package: " + inv.error + "; see vesk-package --help\n");
+    vesk::write_stderr("vesk-package: " + vesk::with_help_hint(inv.error, "vesk-package") + "\n");
     return 2;
   }
   if (inv.help) {
     vesk::write_stdout(vesk::package::usage_text());
+    return 0;
+  }
+  if (inv.version) {
+    vesk::write_stdout(vesk::version_line("vesk-package"));
     return 0;
   }
   const vesk::package::Written w =

@@ -3,36 +3,49 @@
 // vesk.out; 1: no split, with the reason on standard error; 2: unknown, the
 // time limit ran out (or the memory limit is too small); 3: the input or the
 // arguments cannot be used, or the answer cannot be written.
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "judge/explain.hpp"
 #include "solve/instance_reader.hpp"
 #include "solve/solver.hpp"
+#include "text/arguments.hpp"
 #include "text/platform.hpp"
-#include "version.hpp"
+#include "text/quote.hpp"
 
 namespace {
+
+constexpr std::uint64_t kMaxMib = std::uint64_t{1} << 40;
 
 constexpr const char* kUsage =
     "usage: vesk-solve [--time-limit SECONDS] [--memory-limit MIB] [-o FILE] [FILE]\n";
 
 constexpr const char* kHelp =
+    "Usage: vesk-solve [--time-limit SECONDS] [--memory-limit MIB] [-o FILE] [FILE]\n"
     "Reads a task input (N M, N lengths, M sums) from FILE or standard input and\n"
     "writes a split of the pieces into the groups, one line per group: the count,\n"
     "then the lengths.\n"
     "\n"
+    "Options:\n"
     "  --time-limit SECONDS  give up after this long (status 2); default: none\n"
     "  --memory-limit MIB    memory bound, in MiB; default: 256\n"
     "  -o FILE               write the split to FILE instead of standard output\n"
-    "  --help, --version\n"
+    "  --help                print this help and exit\n"
+    "  --version             print the version and exit\n"
     "\n"
-    "Status: 0 a split was found; 1 no split exists (the reason on standard error);\n"
-    "2 unknown (the time limit ran out); 3 the input cannot be used.\n";
+    "Exit status:\n"
+    "  0  a split was found\n"
+    "  1  no split exists (the reason on standard error)\n"
+    "  2  unknown (the time limit ran out)\n"
+    "  3  the input, an argument or the output file cannot be used\n"
+    "\n"
+    "Examples:\n"
+    "  vesk-solve vesk.inp > vesk.out\n"
+    "  vesk-gen hard --n 60 | vesk-solve --time-limit 10\n"
+    "  vesk-solve --memory-limit 64 -o vesk.out vesk.inp\n";
 
 int fail(const std::string& message, int status) {
   vesk::write_stderr("vesk-solve: " + message + "\n");
@@ -40,105 +53,75 @@ int fail(const std::string& message, int status) {
 }
 
 int usage_error(const std::string& message) {
-  vesk::write_stderr("vesk-solve: " + message + "\n" + kUsage);
+  vesk::write_stderr("vesk-solve: " + vesk::with_help_hint(message, "vesk-solve") + "\n" + kUsage);
   return 3;
 }
 
-std::string describe(const vesk::solve::ReadError& e) {
-  using vesk::solve::ReadError;
-  std::string place =
-      "line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ": ";
-  const std::string quoted = "\"" + vesk::quote_bytes(e.bytes) + "\"";
-  switch (e.kind) {
-    case ReadError::Ends:
-      return e.due + " is due, but the input ends";
-    case ReadError::NotNumber:
-      return place + e.due + " is due, but " + quoted + " stands there";
-    case ReadError::TooLarge:
-      return place + e.due + " is " + quoted + ", more than 4294967295";
-    case ReadError::ZeroCount:
-      return place + e.due + " is 0, but there must be at least one " +
-             (e.due == "N" ? "piece" : "group");
-    case ReadError::Trailing:
-      return place + quoted + " follows the last sum";
-    case ReadError::Unreadable:
-      return std::string(vesk::error_text(e.error));
-    case ReadError::None:
-      break;
-  }
-  return {};
-}
+// The limits and files of the command line; `error` set when they are wrong.
+struct Request {
+  vesk::solve::Limits limits;
+  std::optional<std::string_view> input, output;  // none: standard input, standard output
+  std::string error;
+};
 
-bool parse_seconds(const char* text, double& out) {
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text, &end);
-  if (end == text || *end != '\0' || errno != 0 || !std::isfinite(v) || v <= 0) return false;
-  out = v;
-  return true;
-}
-
-bool parse_mib(const char* text, std::size_t& out) {
-  if (*text < '0' || *text > '9') return false;
-  std::size_t v = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return false;
-    v = v * 10 + static_cast<std::size_t>(*p - '0');
-    if (v > (std::size_t{1} << 40)) return false;
+Request read_request(const vesk::CommandLine& c) {
+  Request r;
+  r.error = c.error;
+  for (const vesk::CommandLine::Option& o : c.options) {
+    if (o.name == "-o") {
+      r.output = o.value;
+      continue;
+    }
+    const bool seconds = o.name == "--time-limit";
+    if (seconds) {
+      if (const auto v = vesk::parse_seconds(o.value)) {
+        r.limits.seconds = *v;
+        continue;
+      }
+    } else if (const auto v = vesk::parse_decimal(o.value); v && *v > 0 && *v <= kMaxMib) {
+      r.limits.memory_bytes = static_cast<std::size_t>(*v) << 20;
+      continue;
+    }
+    if (r.error.empty()) {
+      r.error = std::string(o.name) + ": \"" + vesk::quote_bytes(o.value) + "\" is not " +
+                (seconds ? "a number of seconds above 0" : "a whole number of MiB above 0");
+    }
   }
-  if (v == 0) return false;
-  out = v << 20;
-  return true;
+  if (c.operands.size() > 1 && r.error.empty()) r.error = "one input file at most";
+  if (!c.operands.empty() && c.operands[0] != "-") r.input = c.operands[0];
+  return r;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   vesk::prepare_standard_streams();
-  vesk::solve::Limits limits;
-  const char* input = nullptr;
-  const char* output = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    const bool has_value = i + 1 < argc;
-    if (a == "--help") {
-      vesk::write_stdout(std::string(kUsage) + kHelp);
-      return 0;
-    }
-    if (a == "--version") {
-      vesk::write_stdout(std::string("vesk-solve ") + vesk::kVersion + "\n");
-      return 0;
-    }
-    if (a == "--time-limit" || a == "--memory-limit" || a == "-o") {
-      if (!has_value) return usage_error(std::string(a) + " needs a value");
-      const char* v = argv[++i];
-      if (a == "-o") {
-        output = v;
-      } else if (a == "--time-limit" ? !parse_seconds(v, limits.seconds)
-                                     : !parse_mib(v, limits.memory_bytes)) {
-        return usage_error(std::string(a) + ": \"" + vesk::quote_bytes(v) + "\" is not " +
-                           (a == "--time-limit" ? "a number of seconds above 0"
-                                                : "a whole number of MiB above 0"));
-      }
-    } else if (a.size() > 1 && a[0] == '-') {
-      return usage_error("unknown option \"" + vesk::quote_bytes(a) + "\"");
-    } else if (input != nullptr) {
-      return usage_error("one input file at most");
-    } else {
-      input = argv[i];
-    }
+  const vesk::CommandLine c =
+      vesk::parse_command_line(std::vector<std::string_view>(argv + 1, argv + argc),
+                               {{"--time-limit", true}, {"--memory-limit", true}, {"-o", true}});
+  if (c.action == vesk::CommandLine::Help) {
+    vesk::write_stdout(kHelp);
+    return 0;
   }
-  const bool from_stdin = input == nullptr || std::string_view(input) == "-";
+  if (c.action == vesk::CommandLine::Version) {
+    vesk::write_stdout(vesk::version_line("vesk-solve"));
+    return 0;
+  }
+  Request request = read_request(c);
+  if (!request.error.empty()) return usage_error(request.error);
+  vesk::solve::Limits& limits = request.limits;
+  const bool from_stdin = !request.input;
+  const std::string input(request.input.value_or("")), output(request.output.value_or(""));
   const std::string name = from_stdin ? "standard input" : input;
 
   vesk::FileSource file(0);
-  if (!from_stdin && !file.open(input))
+  if (!from_stdin && !file.open(input.c_str()))
     return fail(name + ": " + std::string(vesk::error_text(file.error())), 3);
   vesk::solve::InstanceLoad load = vesk::solve::read_instance(file);
   if (load.error.kind != vesk::solve::ReadError::None) {
     if (load.error.kind == vesk::solve::ReadError::Unreadable && file.error() != 0)
       load.error.error = file.error();
-    return fail(name + ": " + describe(load.error), 3);
+    return fail(name + ": " + load.error.message(), 3);
   }
 
   // The bound covers the whole program: the instance, the groups found and
@@ -154,11 +137,11 @@ int main(int argc, char** argv) {
   if (result.status == vesk::solve::Status::Unknown) return fail("unknown: " + result.reason, 2);
 
   const std::string text = vesk::solve::answer_text(result.groups);
-  if (output == nullptr) {
+  if (!request.output) {
     vesk::write_stdout(text);
     return 0;
   }
   const int error = vesk::write_file(output, text);
-  if (error != 0) return fail(std::string(output) + ": " + std::string(vesk::error_text(error)), 3);
+  if (error != 0) return fail(output + ": " + std::string(vesk::error_text(error)), 3);
   return 0;
 }

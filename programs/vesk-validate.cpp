@@ -6,60 +6,28 @@
 //   vesk-validate [options] FILE...                              one line per file
 //
 // See usage_text() for the options.
-#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "judge/explain.hpp"
 #include "solve/solver.hpp"
+#include "text/arguments.hpp"
 #include "text/platform.hpp"
+#include "text/quote.hpp"
 #include "validate/options.hpp"
 #include "validate/validate.hpp"
-#include "version.hpp"
 
 namespace {
 
 using vesk::validate::Convention;
 using vesk::validate::Result;
 
-// Passes the bytes of a source on, and keeps a copy of them for the solver.
-class KeepingSource final : public vesk::ByteSource {
- public:
-  explicit KeepingSource(vesk::ByteSource& inner) : inner_(inner) {}
-  std::ptrdiff_t read(unsigned char* dst, std::size_t cap) override {
-    const std::ptrdiff_t n = inner_.read(dst, cap);
-    if (n > 0) kept_.append(reinterpret_cast<const char*>(dst), static_cast<std::size_t>(n));
-    return n;
-  }
-  const std::string& kept() const { return kept_; }
-
- private:
-  vesk::ByteSource& inner_;
-  std::string kept_;
-};
-
-// Whether a valid input, in the canonical layout, has a split; empty when
-// the solver finds one, else why not.
-std::string unsolvable_because(const std::string& text, double seconds) {
-  std::vector<std::uint64_t> numbers;
-  std::uint64_t v = 0;
-  bool in_number = false;
-  for (const char c : text) {
-    if (c >= '0' && c <= '9') {
-      v = v * 10 + static_cast<std::uint64_t>(c - '0');
-      in_number = true;
-    } else if (in_number) {
-      numbers.push_back(v);
-      v = 0;
-      in_number = false;
-    }
-  }
+// Whether a valid input has a split; empty when the solver finds one, else
+// why not.
+std::string unsolvable_because(vesk::validate::Numbers numbers, double seconds) {
   vesk::solve::Instance instance;
-  const std::size_t n = static_cast<std::size_t>(numbers[0]);
-  for (std::size_t i = 0; i < n; ++i)
-    instance.lengths.push_back(static_cast<std::uint32_t>(numbers[2 + i]));
-  for (std::size_t i = 2 + n; i < numbers.size(); ++i)
-    instance.sums.push_back(static_cast<std::uint32_t>(numbers[i]));
+  instance.lengths = std::move(numbers.lengths);
+  instance.sums = std::move(numbers.sums);
   vesk::solve::Limits limits;
   limits.seconds = seconds;
   const vesk::solve::Result r = vesk::solve::solve(instance, limits);
@@ -77,13 +45,13 @@ std::string unsolvable_because(const std::string& text, double seconds) {
 // The verdict on one source, as one line without a line end: empty for a
 // valid input, else the fault.
 std::string fault_of(vesk::FileSource& source, const vesk::validate::Invocation& inv) {
-  KeepingSource keeping(source);
-  vesk::ByteSource& bytes = inv.solvable ? static_cast<vesk::ByteSource&>(keeping) : source;
-  const Result r = vesk::validate::validate_input(bytes, inv.limits);
+  vesk::validate::Numbers numbers;
+  const Result r = vesk::validate::validate_input(source, inv.limits, vesk::validate::kDefaultChunk,
+                                                  inv.solvable ? &numbers : nullptr);
   if (r.status == Result::ReadFailed)
     return "cannot read the input: " + std::string(vesk::error_text(source.error()));
   if (!r.valid() || !inv.solvable) return r.message();
-  return unsolvable_because(keeping.kept(), inv.solve_seconds);
+  return unsolvable_because(std::move(numbers), inv.solve_seconds);
 }
 
 int run_batch(const vesk::validate::Invocation& inv) {
@@ -110,7 +78,7 @@ int main(int argc, char** argv) {
       vesk::validate::parse_arguments(std::vector<std::string>(argv + 1, argv + argc));
   const Convention c = inv.convention;
   if (!inv.error.empty()) {
-    const std::string why = inv.error + "; see vesk-validate --help";
+    const std::string why = vesk::with_help_hint(inv.error, "vesk-validate");
     if (c == Convention::Testlib) {
       vesk::write_stderr("FAIL " + why + "\n");
       return 3;
@@ -123,7 +91,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (inv.version) {
-    vesk::write_stdout(std::string("vesk-validate ") + vesk::kVersion + "\n");
+    vesk::write_stdout(vesk::version_line("vesk-validate"));
     return 0;
   }
   if (c == Convention::Batch) return run_batch(inv);

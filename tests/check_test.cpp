@@ -125,18 +125,54 @@ void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckTable : public ::testing::TestWithParam<CheckCase> {};
 
+// Both ways of matching lengths, with places tracked and without.
 TEST_P(CheckTable, Verdict) {
   const CheckCase& c = GetParam();
-  for (std::size_t size : test::kBufferSizes) {
-    TaskData task = test::task_from(c.task);
-    StringSource src(c.answer);
-    Reader in(src, size);
-    EXPECT_EQ(check_answer(task, in), c.verdict) << "buffer size " << size;
+  for (const Matching matching : {Matching::Lookup, Matching::Sorted}) {
+    for (std::size_t size : test::kBufferSizes) {
+      TaskData task = test::task_from(c.task);
+      StringSource src(c.answer);
+      Reader in(src, size);
+      EXPECT_EQ(check_answer(task, in, nullptr, matching), c.verdict)
+          << "buffer size " << size << (matching == Matching::Sorted ? ", sorted" : ", lookup");
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CheckTable, ::testing::ValuesIn(check_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A read that fails where the check needs more of the answer yields
+// MissingOutput; one that fails after the first length not found is never
+// seen, however far the matching by sorting reads ahead.
+TEST(CheckAnswer, ReadFailureCountsOnlyWhereTheCheckReadsOn) {
+  struct Row {
+    const char* before_failure;
+    Verdict verdict;
+  };
+  const Row rows[] = {
+      {"2 5 4 ", Verdict::LengthNotFound},  // the 4 ends before the failure
+      {"2 5 4", Verdict::MissingOutput},    // the 4 might go on
+      {"3 5 4 ", Verdict::LengthNotFound},  // the group goes on, but the check stops at the 4
+      {"2 5 5 1 2", Verdict::LengthNotFound},
+      {"2 5 3 1 2", Verdict::MissingOutput},  // a word may follow
+      {"2 5 3 1 ", Verdict::MissingOutput},
+      {"2 5 2", Verdict::MissingOutput},  // the 2 might go on, and the sum with it
+      {"2 5 2 ", Verdict::WrongSum},
+  };
+  for (const Row& row : rows) {
+    for (const Matching matching : {Matching::Lookup, Matching::Sorted}) {
+      for (std::size_t size : test::kBufferSizes) {
+        TaskData task = test::task_from(kTask532);
+        test::FailingSource src(row.before_failure);
+        Reader in(src, size);
+        EXPECT_EQ(check_answer(task, in, nullptr, matching), row.verdict)
+            << row.before_failure << ", buffer size " << size
+            << (matching == Matching::Sorted ? ", sorted" : ", lookup");
+      }
+    }
+  }
+}
 
 TEST(CheckAnswerFile, UnopenableOrUnreadableFileIsMissingOutput) {
   TaskData task;
@@ -239,6 +275,28 @@ TEST(Pool, RandomTakesMatchCounts) {
       }
       EXPECT_EQ(pool.unused(), still) << "pieces " << pieces;
       EXPECT_EQ(pool.zero_entries(), zeros) << "pieces " << pieces;
+    }
+  }
+}
+
+// The batch build takes a different road by size: one at a time, into a
+// table sized from a sample, and grouped by hash when the table outgrows the
+// cache (from about 10^5 distinct lengths). Each must keep every piece.
+TEST(Pool, BatchBuildKeepsEveryPiece) {
+  std::mt19937 rng(5);
+  for (const std::size_t pieces : {1000u, 40000u, 300000u}) {
+    for (const std::uint32_t spread : {3u, 5000u, 4000000000u}) {
+      std::vector<std::uint32_t> lengths(pieces);
+      for (auto& x : lengths) x = static_cast<std::uint32_t>(rng() % spread);
+      std::map<std::uint32_t, std::uint32_t> counts;
+      std::uint64_t zeros = 0;
+      for (auto x : lengths) x == 0 ? ++zeros : ++counts[x];
+      Pool pool;
+      pool.add_many(lengths.data(), lengths.size());
+      pool.set_entries(static_cast<std::uint32_t>(pieces));
+      const std::vector<std::pair<std::uint32_t, std::uint32_t>> all(counts.begin(), counts.end());
+      EXPECT_EQ(pool.unused(), all) << pieces << " pieces below " << spread;
+      EXPECT_EQ(pool.zero_entries(), zeros) << pieces << " pieces below " << spread;
     }
   }
 }

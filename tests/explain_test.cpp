@@ -74,6 +74,11 @@ std::vector<ExplainCase> explain_cases() {
        V::LengthNotFound,
        "line 1, column 5: length 2 of group 1 is \"00000000000000000000000000000000...\" (4), but "
        "no piece has that length"},
+      // More line ends in one buffer than a byte lane counts before it is folded.
+      {"many_line_ends", t, "2 5 3" + repeat("\n", 5001) + "1 x", V::MissingNumber,
+       "line 5002, column 3: length 1 of group 2 is due, but \"x\" stands there"},
+      {"many_crlf_line_ends", t, "2 5 3" + repeat("\r\n", 5001) + "1 4", V::LengthNotFound,
+       "line 5002, column 3: length 1 of group 2 is 4, but no piece has that length"},
       {"counts", t, "3 5 3 0\n1 2\n", V::WrongLengthCount,
        "the group counts add up to 4, but there are 3 pieces"},
   };

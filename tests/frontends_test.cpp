@@ -68,7 +68,8 @@ std::string sentences(const std::string& message, std::string detail) {
 std::string distinct_lengths(std::uint32_t n) {
   std::string s = std::to_string(n) + " 1\n";
   for (std::uint32_t i = 1; i <= n; ++i) s += std::to_string(i) + ' ';
-  return s;
+  // The one group's sum, so that the file is a whole task.
+  return s + std::to_string(static_cast<std::uint32_t>(std::uint64_t{n} * (n + 1) / 2)) + '\n';
 }
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -469,10 +470,10 @@ TEST_F(Calls, HelpAndVersionOnlyAlone) {
     bool out_begins;
     std::string err_begins;
   } rows[] = {
-      {testlib.c_str(), {"--help"}, 0, "usage: vesk-check-testlib [--testset T]", true, ""},
-      {"vesk-check-icpc", {"--help"}, 0, "usage: vesk-check-icpc input answer", true, ""},
-      {"vesk-check-cms", {"--help"}, 0, "usage: vesk-check-cms input correct_output", true, ""},
-      {"vesk-explain", {"--help"}, 0, "usage: vesk-explain\n", true, ""},
+      {testlib.c_str(), {"--help"}, 0, "Usage: vesk-check-testlib [--testset T]", true, ""},
+      {"vesk-check-icpc", {"--help"}, 0, "Usage: vesk-check-icpc input answer", true, ""},
+      {"vesk-check-cms", {"--help"}, 0, "Usage: vesk-check-cms input correct_output", true, ""},
+      {"vesk-explain", {"--help"}, 0, "Usage: vesk-explain\n", true, ""},
       {testlib.c_str(),
        {"--version"},
        0,

@@ -408,11 +408,12 @@ TEST(GenArguments, WrongArgumentsAreRefusedWithOneLine) {
   const ErrorCase cases[] = {
       {{}, "no family given; see vesk-gen --help"},
       {{"bogus"}, "unknown family \"bogus\"; see vesk-gen --help"},
-      {{"--n", "5"}, "unknown family \"--n\"; see vesk-gen --help"},
+      {{"--n", "5"}, "no family given; see vesk-gen --help"},
+      {{"random", "--help"}, "--help stands alone on the command line; see vesk-gen --help"},
       {{"random", "extra"}, "unexpected argument \"extra\""},
-      {{"random", "--size", "5"}, "unknown option --size; see vesk-gen --help"},
-      {{"random", "--n"}, "--n needs a value"},
-      {{"random", "--n", "5", "--n", "6"}, "--n is given twice"},
+      {{"random", "--size", "5"}, "unknown option \"--size\"; see vesk-gen --help"},
+      {{"random", "--n"}, "--n needs a value; see vesk-gen --help"},
+      {{"random", "--n", "5", "--n=6"}, "--n is given twice; see vesk-gen --help"},
       {{"random", "--n", "-5"}, "--n takes a decimal number, not \"-5\""},
       {{"random", "--n", ""}, "--n takes a decimal number, not \"\""},
       {{"random", "--seed", "18446744073709551616"},
@@ -463,10 +464,22 @@ TEST(GenArguments, WrongArgumentsAreRefusedWithOneLine) {
   }
 }
 
+// "--n=6" is "--n 6": the same option, so the same seed and the same bytes.
+TEST(GenArguments, AValueAfterAnEqualsSignIsTheSameCommand) {
+  const Generated spaced =
+      generate(linux_program(), {"random", "--n", "6", "--m", "2", "--max-length", "100"}, false);
+  const Generated joined =
+      generate(linux_program(), {"random", "--n=6", "--m=2", "--max-length=100"}, false);
+  EXPECT_EQ(spaced.run.status, 0);
+  EXPECT_EQ(joined.run.status, 0);
+  EXPECT_EQ(joined.run.out, spaced.run.out);
+  EXPECT_EQ(joined.run.err, "");
+}
+
 TEST(GenArguments, HelpAndVersion) {
-  const Generated help = generate(linux_program(), {"random", "--help"}, false);
+  const Generated help = generate(linux_program(), {"--help"}, false);
   EXPECT_EQ(help.run.status, 0);
-  EXPECT_EQ(help.run.out.rfind("usage: vesk-gen FAMILY [options]\n", 0), 0u);
+  EXPECT_EQ(help.run.out.rfind("Usage: vesk-gen FAMILY [options]\n", 0), 0u);
   for (const char* family : {"random", "equal", "duplicates", "singletons", "one-group", "max",
                              "greedy-killer", "hard", "unsolvable"})
     EXPECT_NE(help.run.out.find(std::string("\n  ") + family + " "), std::string::npos) << family;

@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"unknown",
             {"out", "--zip"},
             {},
-            "vesk-package: unknown option --zip; see vesk-package --help\n",
+            "vesk-package: unknown option \"--zip\"; see vesk-package --help\n",
             2},
         Row{"two_folders",
             {"out", "other"},
@@ -462,7 +462,9 @@ TEST_F(Icpc, Tree) {
   EXPECT_EQ(written_->err.find("vesk-solve.cpp") != std::string::npos, !has_solver())
       << written_->err;
   // A static build's validators get no note.
-  if (g_static && has_solver()) EXPECT_EQ(written_->err, "");
+  if (g_static && has_solver()) {
+    EXPECT_EQ(written_->err, "");
+  }
 
   // What problemtools asks of problem.yaml, and the same uuid every time.
   const std::string yaml = slurp(root() / "problem.yaml");
@@ -494,7 +496,7 @@ TEST_F(Icpc, InputValidatorRejects) {
   const std::pair<const char*, std::string> rows[] = {
       {"totals differ", "3 2\n5 3 2\n8 3\n"},
       {"no line end", "3 2\n5 3 2\n8 2"},
-      {"N above the classic limit", hundred},
+      {"N above the task's limit", hundred},
   };
   for (const auto& [what, bytes] : rows) {
     put_file(folder_->root() / "bad.in", bytes);

@@ -174,25 +174,9 @@ TEST(Reader, StalledOnlyWhenNoLaterNumberCanBeRead) {
   }
 }
 
-// Yields its bytes, then fails.
-class FailingSource final : public ByteSource {
- public:
-  explicit FailingSource(std::string_view bytes) : bytes_(bytes) {}
-  std::ptrdiff_t read(unsigned char* dst, std::size_t cap) override {
-    if (bytes_.empty()) return -1;
-    const std::size_t n = std::min(cap, bytes_.size());
-    std::copy(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(n), dst);
-    bytes_.remove_prefix(n);
-    return static_cast<std::ptrdiff_t>(n);
-  }
-
- private:
-  std::string_view bytes_;
-};
-
 TEST(Reader, ReadFailureEndsTheTextAndIsReported) {
   for (std::size_t size : kBufferSizes) {
-    FailingSource src("12 3");
+    test::FailingSource src("12 3");
     Reader r(src, size);
     std::uint32_t x = 0;
     EXPECT_EQ(r.read_number(x), ReadResult::Ok);

@@ -106,14 +106,15 @@ std::vector<SolveCase> cases() {
        "",
        3,
        "",
-       std::string("vesk-solve: unknown option \"--fast\"\n") + kUsage},
+       std::string("vesk-solve: unknown option \"--fast\"; see vesk-solve --help\n") + kUsage},
       {"bad_time_limit",
        {"--time-limit", "0"},
        kAbsent,
        "",
        3,
        "",
-       std::string("vesk-solve: --time-limit: \"0\" is not a number of seconds above 0\n") +
+       std::string("vesk-solve: --time-limit: \"0\" is not a number of seconds above 0; see "
+                   "vesk-solve --help\n") +
            kUsage},
       {"bad_memory_limit",
        {"--memory-limit", "1.5"},
@@ -121,7 +122,8 @@ std::vector<SolveCase> cases() {
        "",
        3,
        "",
-       std::string("vesk-solve: --memory-limit: \"1.5\" is not a whole number of MiB above 0\n") +
+       std::string("vesk-solve: --memory-limit: \"1.5\" is not a whole number of MiB above 0; see "
+                   "vesk-solve --help\n") +
            kUsage},
       {"missing_value",
        {"-o"},
@@ -129,14 +131,14 @@ std::vector<SolveCase> cases() {
        "",
        3,
        "",
-       std::string("vesk-solve: -o needs a value\n") + kUsage},
+       std::string("vesk-solve: -o needs a value; see vesk-solve --help\n") + kUsage},
       {"two_inputs",
        {"a", "b"},
        kAbsent,
        "",
        3,
        "",
-       std::string("vesk-solve: one input file at most\n") + kUsage},
+       std::string("vesk-solve: one input file at most; see vesk-solve --help\n") + kUsage},
   };
 }
 
@@ -214,7 +216,7 @@ TEST(SolveOptions, Help) {
   r.streams = w.root();
   const RunResult o = run(r);
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.out.rfind(kUsage, 0), 0u);
+  EXPECT_EQ(o.out.rfind(std::string("U") + (kUsage + 1), 0), 0u);
   EXPECT_NE(o.out.find("--time-limit SECONDS"), std::string::npos);
 }
 

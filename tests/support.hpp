@@ -1,6 +1,7 @@
 // Shared pieces of the library's unit tests.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,6 +21,22 @@ inline std::string repeat(std::string_view unit, std::size_t times) {
   for (std::size_t i = 0; i < times; ++i) s += unit;
   return s;
 }
+
+// Yields its bytes, then fails.
+class FailingSource final : public ByteSource {
+ public:
+  explicit FailingSource(std::string_view bytes) : bytes_(bytes) {}
+  std::ptrdiff_t read(unsigned char* dst, std::size_t cap) override {
+    if (bytes_.empty()) return -1;
+    const std::size_t n = std::min(cap, bytes_.size());
+    std::copy(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(n), dst);
+    bytes_.remove_prefix(n);
+    return static_cast<std::ptrdiff_t>(n);
+  }
+
+ private:
+  std::string_view bytes_;
+};
 
 // The task data that the bytes of a task input file give.
 inline TaskData task_from(std::string_view bytes) {

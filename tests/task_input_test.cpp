@@ -69,15 +69,18 @@ TEST_P(TaskInputTable, ReadsTaskData) {
     const TaskData t = read_task_input(in);
     EXPECT_EQ(t.n, c.n) << "buffer size " << size;
     EXPECT_EQ(t.m, c.m) << "buffer size " << size;
+    EXPECT_EQ(std::vector<std::uint32_t>(t.lengths.begin(), t.lengths.end()), c.lengths)
+        << "buffer size " << size;
     // The pool keeps counts per length: the lengths as a multiset, and the
     // entries that hold 0 (pieces of length 0 and lengths never read).
     std::map<std::uint32_t, std::uint32_t> counts;
     std::uint64_t zeros = c.n - c.lengths.size();
     for (const std::uint32_t x : c.lengths) x == 0 ? ++zeros : ++counts[x];
-    EXPECT_EQ(t.pieces.unused(),
+    TaskData pooled = t;
+    EXPECT_EQ(pooled.pool().unused(),
               (std::vector<std::pair<std::uint32_t, std::uint32_t>>(counts.begin(), counts.end())))
         << "buffer size " << size;
-    EXPECT_EQ(t.pieces.zero_entries(), zeros) << "buffer size " << size;
+    EXPECT_EQ(pooled.pool().zero_entries(), zeros) << "buffer size " << size;
     EXPECT_EQ(t.sums, c.sums) << "buffer size " << size;
   }
 }

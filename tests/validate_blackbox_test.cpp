@@ -228,7 +228,7 @@ TEST_F(Calls, WrongArgumentsInEachConvention) {
 TEST_F(Calls, HelpAndVersion) {
   const RunResult help = start({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: vesk-validate ", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("Usage: vesk-validate ", 0), 0u) << help.out;
   const RunResult version = start({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "vesk-validate " VESK_VERSION "\n");

@@ -18,7 +18,8 @@ struct ValidateCase {
 
 // A long line of 99 lengths of 1 to 4 digits, for the stretches that are
 // read many numbers at a time, with the `at`-th replaced by `token` when
-// one is given; `column` receives where it begins.
+// one is given; `column` receives where it begins. The sum is the total,
+// with a token of digits counted too.
 struct LongInput {
   std::string bytes;
   std::uint64_t column = 0;
@@ -32,12 +33,25 @@ inline LongInput long_input(std::size_t at = 0, const std::string& token = "") {
     if (i == at) {
       column = lengths.size() + 1;
       t = token;
+      if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos)
+        total += std::stoull(t);
     } else {
       total += std::stoull(t);
     }
     lengths += t;
   }
   return {"99 1\n" + lengths + "\n" + std::to_string(total) + "\n", column};
+}
+
+// A line of 60 lengths for the stretch that is read many numbers at a time:
+// 42 of 99999999 (4199999958 in all), `length43`, and 17 of 1; the one sum
+// is their total.
+inline std::string total_at_bound(std::uint64_t length43) {
+  std::string lengths;
+  for (int i = 0; i < 42; ++i) lengths += "99999999 ";
+  lengths += std::to_string(length43);
+  for (int i = 0; i < 17; ++i) lengths += " 1";
+  return "60 1\n" + lengths + "\n" + std::to_string(4199999958 + length43 + 17) + "\n";
 }
 
 inline std::vector<ValidateCase> validate_cases() {
@@ -50,7 +64,8 @@ inline std::vector<ValidateCase> validate_cases() {
   for (int i = 0; i < 99; ++i) ones += i > 0 ? " 1" : "1";
   for (int i = 0; i < 9; ++i) elevens += i > 0 ? " 11" : "11";
   const LongInput long_zero = long_input(70, "0"), long_lead = long_input(70, "0123"),
-                  long_big = long_input(70, "99999"), long_tab = long_input(70, "1\t2");
+                  long_big = long_input(70, "99999"), long_tab = long_input(70, "1\t2"),
+                  long_one_above = long_input(70, "10000");
   const std::string wrap = "; vesk-check reads it as ";
   return {
       // Accepted.
@@ -207,6 +222,19 @@ inline std::vector<ValidateCase> validate_cases() {
        long_big.bytes,
        {"--max-length", "9999"},
        at(2, long_big.column, "length 70 is 99999, more than --max-length 9999")},
+      // At the bounds, in the same stretch.
+      {"long_line_at_max", long_input(70, "9999").bytes, {"--max-length", "9999"}, ""},
+      {"long_line_one_above_max",
+       long_one_above.bytes,
+       {"--max-length", "9999"},
+       at(2, long_one_above.column, "length 70 is 10000, more than --max-length 9999")},
+      {"long_line_total_at_bound", total_at_bound(94967320), {}, ""},
+      {"long_line_total_one_above_bound",
+       total_at_bound(94967338),
+       {},
+       at(2, 42 * 9 + 1,
+          "the lengths up to length 43 add up to 4294967296, more than 4294967295; vesk-check "
+          "adds lengths modulo 2^32, so a wrong answer could pass")},
       {"long_line_tab",
        long_tab.bytes,
        {},

@@ -86,7 +86,11 @@ TEST(ValidateOptions, Table) {
       {{"--max-n", "0"}, "--max-n needs a number from 1 to 4294967295"},
       {{"--max-m", "4294967296"}, "--max-m needs a number from 1 to 4294967295"},
       {{"--max-length", "07"}, "--max-length needs a number from 1 to 4294967295"},
-      {{"--max-length"}, "--max-length needs a number from 1 to 4294967295"},
+      {{"--max-length"}, "--max-length needs a value"},
+      {{"--max-n=0"}, "--max-n needs a number from 1 to 4294967295"},
+      {{"--icpc=1"}, "--icpc takes no value"},
+      {{"--help", "a.in"}, "--help stands alone on the command line", Convention::Batch},
+      {{"a.in", "--version"}, "--version stands alone on the command line", Convention::Batch},
       {{"--line-end", "cr"}, "--line-end needs lf or crlf"},
       {{"--max_n", "5"}, "unknown option \"--max_n\"", Convention::Batch},
       {{"--icpc", "a.in"},
@@ -99,7 +103,7 @@ TEST(ValidateOptions, Table) {
     EXPECT_EQ(inv.convention, c.convention) << c.args[0];
   }
   const validate::Invocation inv = validate::parse_arguments(
-      {"--max-n", "7", "--max-m", "8", "--max-length", "9", "--line-end", "crlf", "x", "-"});
+      {"--max-n", "7", "--max-m=8", "--max-length", "9", "--line-end=crlf", "x", "-"});
   EXPECT_EQ(inv.limits.max_n, 7u);
   EXPECT_EQ(inv.limits.max_m, 8u);
   EXPECT_EQ(inv.limits.max_length, 9u);

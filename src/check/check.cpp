@@ -1,5 +1,6 @@
 #include "check/check.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "check/pool.hpp"
@@ -15,7 +16,8 @@ namespace {
 // tracks places, it also knows where the last number taken began.
 class Numbers {
  public:
-  Numbers(Reader& in, const Pool& pool, bool track) : in_(in), pool_(pool), track_(track) {}
+  // `pool`, where given, gets the coming lengths to prefetch.
+  Numbers(Reader& in, const Pool* pool, bool track) : in_(in), pool_(pool), track_(track) {}
 
   // The next number; false where read_number would not report one.
   bool next(std::uint32_t& x) {
@@ -79,11 +81,13 @@ class Numbers {
     const std::size_t got =
         in_.read_buffered(ahead_ + left, kCapacity - left, track_ ? starts_ + left : nullptr);
     size_ = left + got;
-    for (std::size_t i = left; i < size_; ++i) pool_.prefetch(ahead_[i]);
+    if (pool_ != nullptr) {
+      for (std::size_t i = left; i < size_; ++i) pool_->prefetch(ahead_[i]);
+    }
   }
 
   Reader& in_;
-  const Pool& pool_;
+  const Pool* pool_;
   const bool track_;
   std::uint32_t ahead_[kCapacity];
   std::uint64_t starts_[kCapacity] = {};
@@ -93,11 +97,92 @@ class Numbers {
   std::uint64_t last_start_ = 0;
 };
 
-}  // namespace
+// Room for `count` lengths that is not written before use, so that only the
+// pages a sort writes are touched.
+class Scratch {
+ public:
+  explicit Scratch(std::size_t count) : count_(count), data_(large_.allocate(count)) {}
+  ~Scratch() { large_.deallocate(data_, count_); }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  std::uint32_t* data() { return data_; }
 
-Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail) {
-  Pool& pool = task.pieces;
-  Numbers numbers(answer, pool, detail != nullptr);
+ private:
+  LargeAllocator<std::uint32_t> large_;
+  std::size_t count_;
+  std::uint32_t* data_;
+};
+
+// From this many distinct lengths on, the pool's table outgrows the cache
+// and sorting beats looking up.
+constexpr std::size_t kSortFrom = std::size_t{1} << 16;
+
+// The check with the lengths matched by sorting. It walks the answer as the
+// lookup would, for everything a lookup does not decide (counts, sums, the
+// zero rule, the trailing word), and gathers the non-zero lengths it takes.
+// The walk ends at the first fault that needs no lookup, or at the end. The
+// lengths gathered up to there are then matched to the pieces as sorted
+// lists: if they all fit, that fault is the verdict; otherwise some length
+// before it is not found, which comes first.
+Verdict check_sorted(TaskData& task, Reader& answer) {
+  LengthList& pieces = task.lengths;
+  std::size_t nonzero = 0;
+  for (const std::uint32_t x : pieces) nonzero += x != 0;
+  // Entries that hold 0 from the start: pieces of length 0 and lengths never read.
+  const bool zero_entry = task.n > nonzero;
+  LengthList taken;
+  taken.reserve(nonzero);
+  // Whether the lengths taken so far all fit among the pieces.
+  auto fit = [&] {
+    if (taken.size() > nonzero) return false;
+    Scratch scratch(std::max(pieces.size(), taken.size()));
+    sort_lengths(pieces.data(), pieces.size(), scratch.data());
+    sort_lengths(taken.data(), taken.size(), scratch.data());
+    return fits_within(taken.data(), taken.size(), pieces.data(), pieces.size());
+  };
+  // The verdict of a walk that ended at `fault`.
+  auto judged = [&](Verdict fault) { return fit() ? fault : Verdict::LengthNotFound; };
+  // A read that failed ends the text. The lookup would have made that read
+  // only if every length before it was found; otherwise it stopped earlier.
+  auto failed = [&] { return fit() ? Verdict::MissingOutput : Verdict::LengthNotFound; };
+
+  Numbers numbers(answer, nullptr, false);
+  std::uint32_t counted = 0;
+  for (std::uint32_t group = 0; group < task.m; ++group) {
+    std::uint32_t count = 0, sum = 0;
+    const bool got_count = numbers.next(count);
+    if (answer.failed()) return failed();
+    if (!got_count) return judged(Verdict::MissingNumber);
+    counted += count;
+    for (std::uint32_t j = 0; j < count;) {
+      ++j;
+      std::uint32_t length = 0;
+      const bool got = numbers.next(length);
+      if (answer.failed()) return failed();
+      if (!got) return judged(Verdict::MissingNumber);
+      if (length == 0) {
+        // A 0 finds an entry once any piece is used, or where one held 0 from the start.
+        if (!zero_entry && taken.empty()) return judged(Verdict::LengthNotFound);
+        j += numbers.skip_zeros(count - j);
+        continue;
+      }
+      // One length more than the pieces hold cannot fit.
+      if (taken.size() == nonzero) return Verdict::LengthNotFound;
+      taken.push_back(length);
+      sum += length;
+    }
+    if (sum != task.required_sum(group)) return judged(Verdict::WrongSum);
+  }
+  std::uint64_t at = 0;
+  const bool word = numbers.word_follows(&at);
+  if (answer.failed()) return failed();
+  if (word) return judged(Verdict::ExtraWord);
+  return judged(counted != task.n ? Verdict::WrongLengthCount : Verdict::Correct);
+}
+
+Verdict check_by_lookup(TaskData& task, Reader& answer, CheckDetail* detail) {
+  Pool& pool = task.pool();
+  Numbers numbers(answer, &pool, detail != nullptr);
   std::uint32_t group = 0, j = 0, length = 0, sum = 0;
   std::uint32_t counted = 0;  // the group counts so far, modulo 2^32
   bool in_group = false;
@@ -116,7 +201,8 @@ Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail) {
       if (v == Verdict::MissingNumber && answer.token_at_end()) {
         detail->place.known = detail->place.at_end = true;
       } else if (v != Verdict::WrongLengthCount && v != Verdict::Correct) {
-        detail->place = answer.place_of(at, with_bytes);
+        // The reading is over, so the bytes may be read on to their end.
+        detail->place = with_bytes ? answer.place_reading_on(at) : answer.place_of(at, false);
       }
     }
     return v;
@@ -146,13 +232,27 @@ Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail) {
   return finish(Verdict::Correct);
 }
 
+}  // namespace
+
+Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail, Matching matching) {
+  if (matching == Matching::Automatic) {
+    matching = detail == nullptr && task.lengths.size() >= kSortFrom &&
+                       estimate_distinct(task.lengths.data(), task.lengths.size()) >= kSortFrom
+                   ? Matching::Sorted
+                   : Matching::Lookup;
+  }
+  if (matching == Matching::Sorted && detail == nullptr && !task.pooled())
+    return check_sorted(task, answer);
+  const Verdict v = check_by_lookup(task, answer, detail);
+  return answer.failed() ? Verdict::MissingOutput : v;
+}
+
 Verdict check_answer_source(TaskData& task, FileSource& answer, CheckDetail* detail,
                             std::size_t buffer_size) {
   Verdict v = Verdict::MissingOutput;
   if (answer.error() == 0) {
     Reader in(answer, buffer_size, detail != nullptr);
     v = check_answer(task, in, detail);
-    if (in.failed()) v = Verdict::MissingOutput;
   }
   if (v == Verdict::MissingOutput && detail != nullptr) {
     *detail = CheckDetail{};

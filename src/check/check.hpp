@@ -27,13 +27,24 @@ struct CheckDetail {
   Place place;
 };
 
-// Reads the answer group by group and yields the first verdict that applies
-// (any but MissingOutput). Each length is looked up as it is read; a group's
-// sum is compared before the next count is read; after the last group the
-// trailing-word test comes before the count test. The pieces that the
-// answer uses are taken from `task.pieces`, so a task serves one check.
-// When `detail` is given, it receives the particulars of the verdict.
-Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail = nullptr);
+// How the lengths an answer names are matched to the pieces. Both give the
+// same verdicts; they differ in speed.
+enum class Matching {
+  Automatic,  // Sorted for many distinct lengths without a detail, else Lookup
+  Lookup,     // each length looked up in the pool as it is read
+  Sorted,     // the lengths gathered, then sorted and compared with the pieces
+};
+
+// Reads the answer group by group and yields the first verdict that applies:
+// each length counts as looked up as it is read; a group's sum is compared
+// before the next count is read; after the last group the trailing-word test
+// comes before the count test. A read of the answer that fails, where the
+// check gets that far, yields MissingOutput. The pieces that the answer uses
+// are taken from the task, so a task serves one check. When `detail` is
+// given, it receives the particulars of the verdict, and the matching is by
+// lookup, which knows the place of a length that is not found.
+Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail = nullptr,
+                     Matching matching = Matching::Automatic);
 
 // The one place where an answer file meets the check: opens the file at
 // `path`, or takes `answer` as it is, and checks it. A file that cannot be

@@ -10,6 +10,7 @@ namespace vesk {
 namespace {
 
 constexpr unsigned kFirstBits = 10;
+constexpr std::size_t kSample = 4096;
 
 }  // namespace
 
@@ -71,14 +72,14 @@ void Pool::release() noexcept {
   slots_ = nullptr;
 }
 
-std::uint32_t Pool::count_at(std::size_t i) const {
-  return count_of(i) == kMany ? many_.get(key_of(i)) : count_of(i);
-}
+std::uint32_t Pool::count_at(std::size_t i) const { return count_of(i) + many_.get(key_of(i)); }
 
-bool Pool::take_many(std::size_t i) {
-  std::uint32_t& count = many_.slot(key_of(i));
-  if (count == 0) return false;
-  --count;
+bool Pool::refill(std::size_t i) {
+  std::uint32_t* reserve = many_.find(key_of(i));
+  if (reserve == nullptr || *reserve == 0) return false;
+  const std::uint32_t batch = std::min<std::uint32_t>(*reserve, kBatch);
+  *reserve -= batch;
+  count_of(i) = static_cast<std::uint8_t>(batch);
   return true;
 }
 
@@ -95,13 +96,18 @@ void Pool::ManyCounts::grow() {
   }
 }
 
-std::uint32_t Pool::ManyCounts::get(std::uint32_t length) const {
-  if (slots_.empty()) return 0;
+std::uint32_t* Pool::ManyCounts::find(std::uint32_t length) {
+  if (slots_.empty()) return nullptr;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = mix(length) & mask; slots_[i].first != 0; i = (i + 1) & mask) {
-    if (slots_[i].first == length) return slots_[i].second;
+    if (slots_[i].first == length) return &slots_[i].second;
   }
-  return 0;
+  return nullptr;
+}
+
+std::uint32_t Pool::ManyCounts::get(std::uint32_t length) const {
+  const std::uint32_t* count = const_cast<ManyCounts*>(this)->find(length);
+  return count != nullptr ? *count : 0;
 }
 
 // Keeps the table at most half full once `more` new lengths are in.
@@ -133,32 +139,13 @@ void Pool::resize(unsigned bits) {
 }
 
 void Pool::add_many(const std::uint32_t* lengths, std::size_t count) {
-  constexpr std::size_t kSample = 4096;
   if (count <= 4 * kSample) {
     add_all(lengths, count);
     return;
   }
-  // How many distinct lengths to expect, from an even sample: the distinct
-  // values seen, plus the bias-corrected Chao1 estimate of those unseen,
-  // f1 (f1 - 1) / (2 (f2 + 1)), where f1 values were seen once and f2
-  // twice; at most the count. A poor guess costs time only: the table
-  // still grows as it must.
   {
-    Pool sample;
-    const std::size_t step = count / kSample;
-    for (std::size_t k = 0; k < kSample; ++k) sample.add(lengths[k * step]);
-    std::uint64_t f1 = 0, f2 = 0, seen = 0;
-    for (std::size_t i = 0; i < sample.size_; ++i) {
-      if (sample.key_of(i) == 0) continue;
-      const std::uint32_t c = sample.count_at(i);
-      ++seen;
-      f1 += c == 1;
-      f2 += c == 2;
-    }
-    const double unseen = static_cast<double>(f1) * static_cast<double>(f1 > 0 ? f1 - 1 : 0) /
-                          (2.0 * static_cast<double>(f2 + 1));
-    const double expect = std::min(static_cast<double>(seen) + unseen, static_cast<double>(count));
-    const auto want = static_cast<std::size_t>(expect) + 1;
+    // A poor guess costs time only: the table still grows as it must.
+    const std::size_t want = estimate_distinct(lengths, count) + 1;
     unsigned bits = 32 - shift_;
     while (bits < 32 && (std::size_t{1} << bits) < 2 * want) ++bits;
     if (bits > 32 - shift_) resize(bits);
@@ -206,13 +193,11 @@ void Pool::add_all(const std::uint32_t* lengths, std::size_t count) {
       ++distinct_;
     }
     std::uint8_t& count = count_of(i);
-    if (count < kMany - 1) {
+    if (count < kBatch) {
       ++count;
-    } else if (count == kMany - 1) {
-      count = kMany;
-      many_.slot(length) = kMany;
     } else {
-      ++many_.slot(length);
+      many_.slot(length) += kBatch;  // a full batch to the reserve
+      count = 1;
     }
   }
 }
@@ -229,6 +214,70 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> Pool::unused() const {
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// The distinct values seen in an even sample, plus the bias-corrected Chao1
+// estimate of those unseen, f1 (f1 - 1) / (2 (f2 + 1)), where f1 values were
+// seen once and f2 twice; at most the count.
+std::size_t estimate_distinct(const std::uint32_t* lengths, std::size_t count) {
+  const std::size_t step = count > kSample ? count / kSample : 1;
+  Pool sample;
+  for (std::size_t k = 0; k * step < count && k < kSample; ++k) sample.add(lengths[k * step]);
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> seen = sample.unused();
+  std::uint64_t f1 = 0, f2 = 0;
+  for (const auto& [length, c] : seen) {
+    f1 += c == 1;
+    f2 += c == 2;
+  }
+  if (step == 1) return seen.size() + (sample.zero_entries() > 0 ? 1 : 0);
+  const double unseen = static_cast<double>(f1) * static_cast<double>(f1 > 0 ? f1 - 1 : 0) /
+                        (2.0 * static_cast<double>(f2 + 1));
+  const double expect =
+      std::min(static_cast<double>(seen.size()) + unseen, static_cast<double>(count));
+  return static_cast<std::size_t>(expect);
+}
+
+void sort_lengths(std::uint32_t* lengths, std::size_t count, std::uint32_t* scratch) {
+  if (count < 2) return;
+  // Three passes of 11 bits; the counts of all three come from one read.
+  constexpr unsigned kBits = 11;
+  constexpr std::size_t kDigits = std::size_t{1} << kBits;
+  std::vector<std::uint32_t> start(3 * kDigits, 0);  // per pass, then where each digit goes
+  std::uint32_t* const low = start.data();
+  std::uint32_t* const mid = low + kDigits;
+  std::uint32_t* const high = mid + kDigits;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint32_t x = lengths[k];
+    ++low[x & (kDigits - 1)];
+    ++mid[(x >> kBits) & (kDigits - 1)];
+    ++high[x >> (2 * kBits)];
+  }
+  std::uint32_t* from = lengths;
+  std::uint32_t* to = scratch;
+  for (unsigned pass = 0; pass < 3; ++pass) {
+    std::uint32_t* const where = low + kDigits * pass;
+    const unsigned shift = kBits * pass;
+    if (where[(from[0] >> shift) & (kDigits - 1)] == count) continue;  // all share this digit
+    std::uint32_t total = 0;
+    for (std::size_t d = 0; d < kDigits; ++d) total += std::exchange(where[d], total);
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::uint32_t x = from[k];
+      to[where[(x >> shift) & (kDigits - 1)]++] = x;
+    }
+    std::swap(from, to);
+  }
+  if (from != lengths) std::memcpy(lengths, from, count * sizeof *lengths);
+}
+
+bool fits_within(const std::uint32_t* part, std::size_t part_count, const std::uint32_t* whole,
+                 std::size_t whole_count) {
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < part_count; ++i) {
+    while (j < whole_count && whole[j] < part[i]) ++j;
+    if (j == whole_count || whole[j] != part[i]) return false;
+    ++j;
+  }
+  return true;
 }
 
 }  // namespace vesk

@@ -27,8 +27,9 @@ namespace vesk {
 // number of distinct lengths added, never a claimed count. A slot is 5
 // bytes, a length and a one-byte count side by side, so that a lookup
 // touches one cache line and the table of a million distinct lengths stays
-// near the size of the cache; the few lengths with kMany pieces or more
-// keep their count in a map apart.
+// near the size of the cache. A length with more pieces than a byte counts
+// keeps the rest in a reserve apart, in batches of kBatch: the reserve is
+// visited once in kBatch adds or takes, never on every one.
 class Pool {
  public:
   Pool();
@@ -56,12 +57,8 @@ class Pool {
     const std::size_t i = find(length);
     if (i == kNone) return false;
     std::uint8_t& count = count_of(i);
-    if (count == kMany) {
-      if (!take_many(i)) return false;
-    } else {
-      if (count == 0) return false;
-      --count;
-    }
+    if (count == 0 && !refill(i)) return false;
+    --count;
     ++zeros_;
     return true;
   }
@@ -83,11 +80,11 @@ class Pool {
 
  private:
   static constexpr std::size_t kNone = ~std::size_t{0};
-  static constexpr std::uint8_t kMany = 255;  // the count is in many_
+  static constexpr std::uint8_t kBatch = 255;  // the most pieces a slot counts
 
-  // The counts of the lengths that once had kMany pieces or more. They are
-  // few, each standing for kMany pieces, so a small open-addressing table
-  // that is at most half full holds them.
+  // The reserves of the lengths that once had more than kBatch pieces. They
+  // are few, each standing for kBatch pieces, so a small open-addressing
+  // table that is at most half full holds them.
   class ManyCounts {
    public:
     // The count of `length`, made 0 where there was none.
@@ -102,6 +99,8 @@ class Pool {
       }
       return slots_[i].second;
     }
+    // The count of `length`, or nullptr where there is none.
+    std::uint32_t* find(std::uint32_t length);
     std::uint32_t get(std::uint32_t length) const;
 
    private:
@@ -134,7 +133,9 @@ class Pool {
     }
   }
   std::uint32_t count_at(std::size_t i) const;
-  bool take_many(std::size_t i);
+  // Moves a batch from the reserve of slot i, whose count is 0, into the
+  // slot; false when the reserve is empty.
+  bool refill(std::size_t i);
   void grow_for(std::size_t more);
   void resize(unsigned bits);
   void allocate(unsigned bits);
@@ -162,5 +163,20 @@ class Pool {
   std::uint64_t zero_pieces_ = 0;  // pieces of length 0 added
   std::uint64_t zeros_ = 0;        // entries that hold 0
 };
+
+// How many distinct lengths `count` lengths hold, estimated from an even
+// sample of them: exact for small counts, a guess for large ones that only
+// decides how to lay out the work.
+std::size_t estimate_distinct(const std::uint32_t* lengths, std::size_t count);
+
+// The other way to judge the lengths an answer takes: as sorted lists.
+// Sorts `count` lengths in place into increasing order (a radix sort, three
+// passes of 11 bits at most, skipping those in which all lengths agree);
+// `scratch` holds room for `count` lengths.
+void sort_lengths(std::uint32_t* lengths, std::size_t count, std::uint32_t* scratch);
+// True when every length of the sorted `part` can be matched to its own
+// length of the sorted `whole`, copies counted: `part` is a sub-multiset.
+bool fits_within(const std::uint32_t* part, std::size_t part_count, const std::uint32_t* whole,
+                 std::size_t whole_count);
 
 }  // namespace vesk

@@ -7,6 +7,32 @@
 
 namespace vesk {
 
+namespace {
+
+// Room for at least `need` lengths. Small lists double on the heap; from
+// kHeapLengths on, the list moves to a block of huge pages at once, so that a
+// list of millions of lengths is not faulted in 4 KiB at a time (nor copied
+// through every size on the way). Both follow the lengths actually read.
+std::size_t grown_capacity(std::size_t need) {
+  constexpr std::size_t kHeapLengths = std::size_t{16} << 10;
+  constexpr std::size_t kHugeLengths = kHugePageBytes / sizeof(std::uint32_t);
+  std::size_t capacity = 256;
+  while (capacity < need) capacity *= 2;
+  return capacity > kHeapLengths ? std::max(capacity, kHugeLengths) : capacity;
+}
+
+}  // namespace
+
+Pool& TaskData::pool() {
+  if (!pooled_) {
+    pool_.add_many(lengths.data(), lengths.size());
+    pool_.set_entries(n);
+    LengthList().swap(lengths);
+    pooled_ = true;
+  }
+  return pool_;
+}
+
 TaskData read_task_input(Reader& in) {
   TaskData task;
   // Records the first read that yields nothing; `stop` is true where the
@@ -22,7 +48,7 @@ TaskData read_task_input(Reader& in) {
     if (in.token_at_end()) {
       task.shortfall.place.known = task.shortfall.place.at_end = true;
     } else {
-      task.shortfall.place = in.place_of(in.token_offset(), true, false);
+      task.shortfall.place = in.place_of(in.token_offset(), true);
     }
   };
   if (in.read_number(task.n) != ReadResult::Ok) {
@@ -33,15 +59,16 @@ TaskData read_task_input(Reader& in) {
 
   // A failed read leaves its length at 0, which is also what an unread
   // length counts as, so nothing needs keeping for it. The lengths are
-  // gathered first, as the file holds them, and go into the pool at once.
+  // gathered as the file holds them; the check decides how to hold them.
   // They are taken in batches where the buffered text allows, one at a time
   // elsewhere.
   {
-    LengthList lengths;
+    LengthList& lengths = task.lengths;
     std::uint32_t i = 0;
     while (i < task.n && !in.stalled()) {
       const std::size_t room = std::min<std::uint32_t>(task.n - i, 256);
       const std::size_t at = lengths.size();
+      if (at + room > lengths.capacity()) lengths.reserve(grown_capacity(at + room));
       lengths.resize(at + room);
       const std::size_t got = in.read_buffered(lengths.data() + at, room);
       lengths.resize(at + got);
@@ -58,9 +85,7 @@ TaskData read_task_input(Reader& in) {
       ++i;
     }
     if (i < task.n) short_of(TaskShortfall::Item::Length, i + 1, true);
-    task.pieces.add_many(lengths.data(), lengths.size());
   }
-  task.pieces.set_entries(task.n);
   // Sums are positional: a failed read keeps its place with a 0.
   std::uint32_t i = 0;
   for (; i < task.m && !in.stalled(); ++i) {

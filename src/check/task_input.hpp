@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check/pool.hpp"
+#include "text/memory.hpp"
 #include "text/reader.hpp"
 
 namespace vesk {
@@ -24,13 +25,22 @@ struct TaskShortfall {
 struct TaskData {
   std::uint32_t n = 0;
   std::uint32_t m = 0;
-  Pool pieces;                      // the N lengths, as counts per length
+  LengthList lengths;               // the lengths read, in file order; at most n
   std::vector<std::uint32_t> sums;  // sums[i] is the sum of group i+1; at most m
   TaskShortfall shortfall;          // the first number missing; Item::None if none
 
   std::uint32_t required_sum(std::uint32_t group) const {
     return group < sums.size() ? sums[group] : 0u;
   }
+
+  // The N pieces as a pool, made from `lengths` on the first call, which
+  // then gives up the list (so that only one of the two is held).
+  Pool& pool();
+  bool pooled() const { return pooled_; }
+
+ private:
+  Pool pool_;
+  bool pooled_ = false;
 };
 
 // Reads N and M (M only when N was read), N lengths and M sums. Nothing is

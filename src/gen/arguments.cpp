@@ -1,68 +1,51 @@
 #include "gen/arguments.hpp"
 
 #include <cstdint>
+#include <utility>
 
 #include "gen/random.hpp"
+#include "text/arguments.hpp"
+#include "text/task_limits.hpp"
 
 namespace vesk::gen {
-namespace arguments_detail {
-
-bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (const char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-// Decimal digits; a value beyond 2^64 - 1 becomes 2^64 - 1 when `saturate`
-// (the family then reports its range), and is refused otherwise.
-std::optional<std::uint64_t> parse_number(std::string_view s, bool saturate) {
-  if (!all_digits(s)) return std::nullopt;
-  std::uint64_t v = 0;
-  for (const char c : s) {
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (v > (UINT64_MAX - digit) / 10) {
-      if (!saturate) return std::nullopt;
-      return UINT64_MAX;
-    }
-    v = v * 10 + digit;
-  }
-  return v;
-}
+namespace {
 
 Command failed(Command c, std::string why) {
   c.error = std::move(why);
   return c;
 }
 
-}  // namespace arguments_detail
+}  // namespace
 
 Command parse_command(const std::vector<std::string_view>& args) {
-  using namespace arguments_detail;
   Command c;
-  for (const std::string_view a : args) {
-    if (a == "--help") c.action = Command::Help;
-    if (a == "--version" && c.action != Command::Help) c.action = Command::Version;
-  }
+  const CommandLine line = parse_command_line(args, {{"--n", true},
+                                                     {"--m", true},
+                                                     {"--max-length", true},
+                                                     {"--distinct", true},
+                                                     {"--line-end", true},
+                                                     {"--seed", true},
+                                                     {"--answer", true}});
+  if (line.action == CommandLine::Help) c.action = Command::Help;
+  if (line.action == CommandLine::Version) c.action = Command::Version;
   if (c.action != Command::Generate) return c;
-  if (args.empty()) return failed(c, "no family given; see vesk-gen --help");
-  const auto family = family_named(args[0]);
-  if (!family)
-    return failed(c, "unknown family \"" + std::string(args[0]) + "\"; see vesk-gen --help");
-  c.family = *family;
+  if (line.operands.empty() && line.error.empty())
+    return failed(c, with_help_hint("no family given", "vesk-gen"));
+  if (!line.operands.empty()) {
+    const std::string_view name = line.operands[0];
+    const auto family = family_named(name);
+    if (!family)
+      return failed(c, with_help_hint("unknown family \"" + std::string(name) + "\"", "vesk-gen"));
+    c.family = *family;
+  }
+  if (!line.error.empty()) return failed(c, with_help_hint(line.error, "vesk-gen"));
+  if (line.operands.size() > 1)
+    return failed(c, "unexpected argument \"" + std::string(line.operands[1]) + "\"");
 
-  std::vector<std::string_view> hashed{args[0]};
+  std::vector<std::string_view> hashed{line.operands[0]};
   std::optional<std::uint64_t> seed;
-  std::vector<std::string_view> seen;
-  for (std::size_t i = 1; i < args.size(); i += 2) {
-    const std::string_view name = args[i];
-    if (name.substr(0, 2) != "--")
-      return failed(c, "unexpected argument \"" + std::string(name) + "\"");
-    for (const std::string_view s : seen)
-      if (s == name) return failed(c, std::string(name) + " is given twice");
-    seen.push_back(name);
-    if (i + 1 >= args.size()) return failed(c, std::string(name) + " needs a value");
-    const std::string_view value = args[i + 1];
+  for (const CommandLine::Option& o : line.options) {
+    const std::string_view name = o.name, value = o.value;
     const std::string quoted = "\"" + std::string(value) + "\"";
     if (name == "--answer") {
       c.answer_path = std::string(value);
@@ -83,11 +66,10 @@ Command parse_command(const std::vector<std::string_view>& args) {
                                            : name == "--m"          ? &c.options.m
                                            : name == "--max-length" ? &c.options.max_length
                                            : name == "--distinct"   ? &c.options.distinct
-                                           : name == "--seed"       ? &seed
-                                                                    : nullptr;
-    if (target == nullptr)
-      return failed(c, "unknown option " + std::string(name) + "; see vesk-gen --help");
-    *target = parse_number(value, target != &seed);
+                                                                    : &seed;
+    // A count beyond 2^64 - 1 becomes 2^64 - 1, so that the family reports
+    // its range; a seed must fit.
+    *target = parse_decimal(value, target == &seed ? Overflow::Refuse : Overflow::Saturate);
     if (!*target) {
       return failed(c, std::string(name) + " takes a decimal number" +
                            (target == &seed ? " up to 18446744073709551615" : "") + ", not " +
@@ -110,13 +92,13 @@ std::string usage_text() {
     families += f.summary;
     families += '\n';
   }
-  return "usage: vesk-gen FAMILY [options]\n"
+  return "Usage: vesk-gen FAMILY [options]\n"
          "Writes a task input in the canonical layout on standard output.\n"
          "\n"
-         "families:\n" +
+         "Families:\n" +
          families +
          "\n"
-         "options (each family has its defaults, within N <= 99 and M <= 9 but for max):\n"
+         "Options:\n"
          "  --n N            pieces, at most 100000000\n"
          "  --m M            groups, from 1 to N\n"
          "  --max-length L   the largest length\n"
@@ -125,9 +107,21 @@ std::string usage_text() {
          "  --seed S         the seed, from 0 to 18446744073709551615; by default a hash of\n"
          "                   the arguments but --answer and --line-end\n"
          "  --answer FILE    also write the planted split, in the layout of an answer\n"
-         "  --help, --version\n"
+         "  --help           print this help and exit\n"
+         "  --version        print the version and exit\n"
+         "Each family has its defaults, within the task's limits N <= " +
+         std::to_string(kTaskMaxN) + " and M <= " + std::to_string(kTaskMaxM) +
+         "\nbut for max. Each option takes its value as --n 5 or as --n=5.\n"
          "\n"
-         "status: 0 written, 1 a write failed, 2 wrong arguments\n";
+         "Exit status:\n"
+         "  0  written\n"
+         "  1  a write failed\n"
+         "  2  wrong arguments\n"
+         "\n"
+         "Examples:\n"
+         "  vesk-gen random --n 99 --m 9 --max-length 10000000 > 01\n"
+         "  vesk-gen greedy-killer --seed 2 --answer 02.ans > 02\n"
+         "  vesk-gen max --line-end crlf > 03\n";
 }
 
 }  // namespace vesk::gen

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gen/random.hpp"
+#include "text/task_limits.hpp"
 
 namespace vesk::gen {
 namespace families_detail {
@@ -14,9 +15,9 @@ using Pieces = std::vector<std::uint32_t>;
 
 std::string text(std::uint64_t v) { return std::to_string(v); }
 
-// Parts that add up to `total`, each in [lo, hi]; needs k*lo <= total <=
-// k*hi. The excess above lo is cut at k-1 uniform points; parts beyond hi
-// give their surplus to parts with room, taken in random order.
+// `k` numbers that add up to `total`, each in [lo, hi]; needs k*lo <= total
+// <= k*hi. The excess above lo is cut at k-1 uniform points; numbers beyond
+// hi give their surplus to numbers with room, taken in random order.
 std::vector<std::uint64_t> composition(Rng& rng, std::uint64_t total, std::uint64_t k,
                                        std::uint64_t lo, std::uint64_t hi) {
   std::vector<std::uint64_t> parts;
@@ -321,7 +322,7 @@ Generated generate(Family family, const Options& o, std::uint64_t seed) {
   const char* name = "";
   for (const FamilyInfo& f : kFamilies)
     if (f.family == family) name = f.name;
-  // Defaults within the classic task's limits: N <= 99, M <= 9.
+  // Defaults within the task's limits (kTaskMaxN, kTaskMaxM).
   Request r{name, o.n.value_or(50), o.m.value_or(5), o.max_length.value_or(1000),
             o.distinct.value_or(3)};
   const auto fail = [&](const std::string& why) { return Generated{{}, r.name + (": " + why)}; };
@@ -342,15 +343,15 @@ Generated generate(Family family, const Options& o, std::uint64_t seed) {
       break;
     case Family::Singletons:
       if (o.n && o.m && *o.n != *o.m) return fail("--n and --m must be equal");
-      r.n = r.m = o.n.value_or(o.m.value_or(9));
+      r.n = r.m = o.n.value_or(o.m.value_or(kTaskMaxM));
       break;
     case Family::OneGroup:
       if (o.m && *o.m != 1) return fail("M is 1; leave out --m");
       r.m = 1;
       break;
     case Family::Max:
-      r.n = o.n.value_or(99);
-      r.m = o.m.value_or(9);
+      r.n = o.n.value_or(kTaskMaxN);
+      r.m = o.m.value_or(kTaskMaxM);
       r.max_length = o.max_length.value_or(kMaxTotal);
       break;
     case Family::GreedyKiller:

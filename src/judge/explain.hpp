@@ -14,15 +14,6 @@
 
 namespace vesk {
 
-// `bytes` with only printable ASCII: \\, \" and \xHH escapes, cut after
-// `max_bytes` bytes or where the escaped text would pass `budget` characters;
-// "..." marks a cut.
-std::string quote_bytes(std::string_view bytes, std::size_t max_bytes = 32,
-                        std::size_t budget = 96);
-
-// `text` with &, <, > and " written as XML entities.
-std::string xml_escape(std::string_view text);
-
 inline constexpr std::size_t kMaxDetail = 200;
 
 // Who reads a detail line. The team's never holds the task's data (no

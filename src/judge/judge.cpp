@@ -4,6 +4,7 @@
 #include "check/task_input.hpp"
 #include "judge/explain.hpp"
 #include "text/platform.hpp"
+#include "text/quote.hpp"
 
 namespace vesk {
 namespace {
@@ -37,8 +38,6 @@ Judgement judge_source(const char* task_path, FileSource& answer) {
 }
 
 }  // namespace
-
-std::string quote_path(std::string_view path) { return quote_bytes(path, 120, 120); }
 
 Outcome outcome_of(Verdict v) {
   switch (v) {

@@ -26,10 +26,6 @@ struct Judgement {
   std::string team_detail;  // the same without the task's data; may be empty
 };
 
-// A path as messages show it: printable ASCII, escaped like quoted bytes of
-// the answer, and cut when it is long.
-std::string quote_path(std::string_view path);
-
 // The verdict's message and the detail as two sentences, e.g. "Wrong sum!
 // Line 1, column 5: group 1 adds up to 7, but its required sum is 8."; for
 // JudgeFault the reason. For the jury.

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "judge/explain.hpp"
 #include "text/platform.hpp"
+#include "text/quote.hpp"
 
 namespace vesk::package {
 
@@ -21,7 +21,7 @@ std::string reason(int error) { return std::string(error_text(error)); }
 
 }  // namespace
 
-std::string shown(std::string_view path) { return "\"" + quote_bytes(path, 120, 120) + "\""; }
+std::string shown(std::string_view path) { return "\"" + quote_path(path) + "\""; }
 
 std::string read_file(const std::string& path, std::string& bytes) {
   FileSource source;
@@ -104,11 +104,12 @@ std::string Folder::make_parents(std::string_view relative) {
 }
 
 std::string Folder::write(std::string_view relative, std::string_view bytes, bool executable) {
-  if (std::string why = make_parents(relative); !why.empty()) return why;
+  if (std::string why = expect(relative); !why.empty()) return why;
   const std::string path = path_of(relative);
-  const int error = write_new_file(path, bytes, executable);
-  if (error != EEXIST) made_.push_back(path);
-  if (error != 0) return "cannot write " + shown(path) + ": " + reason(error);
+  if (const int error = write_file(path, bytes); error != 0)
+    return "cannot write " + shown(path) + ": " + reason(error);
+  if (executable && ::chmod(path.c_str(), 0755) != 0)
+    return "cannot make " + shown(path) + " executable: " + reason(errno);
   return "";
 }
 

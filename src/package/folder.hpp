@@ -35,12 +35,13 @@ class Folder {
   const std::string& root() const { return root_; }
   std::string path_of(std::string_view relative) const;
 
-  // Writes a new file at `relative`, with the folders above it. Returns "",
-  // or why it cannot be written.
+  // Writes a new file at `relative`, with the folders above it; nothing
+  // may stand there yet. Returns "", or why it cannot be written.
   std::string write(std::string_view relative, std::string_view bytes, bool executable = false);
 
-  // Makes the folders above `relative` and counts the file there as this
-  // program's: another program is about to write it. Returns "", or why not.
+  // Makes the folders above `relative` and counts the file there, which
+  // must not exist yet, as this program's: it or another program is about
+  // to write it. Returns "", or why not.
   std::string expect(std::string_view relative);
 
   // Removes every file and folder made here, in reverse order; an

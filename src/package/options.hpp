@@ -12,6 +12,7 @@ namespace vesk::package {
 struct Invocation {
   Options options;
   bool help = false;
+  bool version = false;
   std::string error;  // a wrong argument, as one sentence without a line end
 };
 

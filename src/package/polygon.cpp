@@ -3,8 +3,8 @@
 // generator sources, the solutions, the test script and the tests.
 #include <sstream>
 
-#include "judge/explain.hpp"
 #include "package/job.hpp"
+#include "text/xml.hpp"
 
 namespace vesk::package {
 

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "text/platform.hpp"
+
 namespace vesk::solve {
 namespace {
 
@@ -14,7 +16,7 @@ class WordScanner {
   struct Word {
     bool present = false;
     std::uint64_t line = 0, column = 0;
-    std::string head;    // its first 33 bytes
+    std::string head;    // its first kPlaceBytes bytes
     bool digits = true;  // only decimal digits
     bool fits = true;    // its value is at most 4294967295
     std::uint32_t value = 0;
@@ -31,7 +33,7 @@ class WordScanner {
     w.column = column_ - 1;
     std::uint64_t value = 0;
     for (; c >= 0 && !is_space(c); c = get()) {
-      if (w.head.size() < 33) w.head += static_cast<char>(c);
+      if (w.head.size() < kPlaceBytes) w.head += static_cast<char>(c);
       if (c < '0' || c > '9') {
         w.digits = false;
       } else if (w.fits) {
@@ -82,6 +84,26 @@ class WordScanner {
 
 }  // namespace
 
+std::string ReadError::message() const {
+  const std::string at = place_prefix(place);
+  switch (kind) {
+    case Ends:
+    case NotNumber:
+      return due_message(place, due, "the input ends");
+    case TooLarge:
+      return at + due + " is " + quoted(place.bytes) + ", more than 4294967295";
+    case ZeroCount:
+      return at + due + " is 0, but there must be at least one " + (due == "N" ? "piece" : "group");
+    case Trailing:
+      return at + quoted(place.bytes) + " follows the last sum";
+    case Unreadable:
+      return std::string(error_text(error));
+    case None:
+      break;
+  }
+  return {};
+}
+
 InstanceLoad read_instance(ByteSource& source) {
   InstanceLoad load;
   WordScanner words(source);
@@ -96,11 +118,11 @@ InstanceLoad read_instance(ByteSource& source) {
       e.error = words.error();
       return false;
     }
-    e.line = w.line;
-    e.column = w.column;
-    e.bytes = w.head;
+    e.place = place_at(w.line, w.column, w.head);
     if (!w.present) {
       e.kind = ReadError::Ends;
+      e.place = Place{};
+      e.place.known = e.place.at_end = true;
     } else if (!w.digits) {
       e.kind = ReadError::NotNumber;
     } else if (!w.fits) {
@@ -143,9 +165,7 @@ InstanceLoad read_instance(ByteSource& source) {
     e.error = words.error();
   } else if (w.present) {
     e.kind = ReadError::Trailing;
-    e.line = w.line;
-    e.column = w.column;
-    e.bytes = w.head;
+    e.place = place_at(w.line, w.column, w.head);
     e.due.clear();
   } else {
     e = ReadError{};

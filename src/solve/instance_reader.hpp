@@ -8,6 +8,7 @@
 
 #include "solve/solver.hpp"
 #include "text/byte_source.hpp"
+#include "text/place.hpp"
 
 namespace vesk::solve {
 
@@ -21,11 +22,13 @@ struct ReadError {
     ZeroCount,   // `due` (N or M) is 0
     Trailing,    // `bytes` follows the last sum
   } kind = None;
-  std::uint64_t line = 0;    // from 1, counting LF bytes
-  std::uint64_t column = 0;  // from 1, in bytes
-  std::string due;           // "N", "M", "length 2 of 5", "sum 1 of 3"
-  std::string bytes;         // the word found, at most 33 bytes of it
+  Place place;      // where; its bytes are the word found, at most kPlaceBytes of it
+  std::string due;  // "N", "M", "length 2 of 5", "sum 1 of 3"
   int error = 0;
+
+  // The error as one line without a line end, for example "line 2, column
+  // 5: length 3 of 5 is due, but "x" stands there"; empty for None.
+  std::string message() const;
 };
 
 struct InstanceLoad {

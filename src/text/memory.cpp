@@ -10,7 +10,7 @@
 namespace vesk {
 namespace {
 
-constexpr std::size_t kHuge = std::size_t{2} << 20;
+constexpr std::size_t kHuge = kHugePageBytes;
 
 #if defined(__linux__)
 // Large blocks are whole huge pages on a huge-page boundary, so that none

@@ -10,6 +10,9 @@
 
 namespace vesk {
 
+// From this size on, large blocks are whole huge pages where the system has them.
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
 // Zero-filled memory of `bytes` bytes; throws std::bad_alloc.
 void* allocate_large(std::size_t bytes);
 // Gives back memory from allocate_large with the same size.

@@ -7,8 +7,6 @@
 #include <csignal>
 #include <cstring>
 
-#include "version.hpp"
-
 #ifdef _WIN32
 #include <io.h>
 #define VESK_OPEN ::_open
@@ -22,8 +20,6 @@
 #define VESK_OPEN_FLAGS (_O_RDONLY | _O_BINARY)
 #define VESK_CREATE_FLAGS (_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY)
 #define VESK_CREATE_MODE (_S_IREAD | _S_IWRITE)
-#define VESK_CREATE_NEW_FLAGS (_O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY)
-#define VESK_EXECUTABLE_MODE VESK_CREATE_MODE
 using io_size = unsigned int;
 #else
 #include <poll.h>
@@ -40,8 +36,6 @@ using io_size = unsigned int;
 #define VESK_OPEN_FLAGS (O_RDONLY | O_NOCTTY | O_NONBLOCK)
 #define VESK_CREATE_FLAGS (O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK)
 #define VESK_CREATE_MODE 0644
-#define VESK_CREATE_NEW_FLAGS (O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK)
-#define VESK_EXECUTABLE_MODE 0755
 using io_size = std::size_t;
 #endif
 
@@ -72,10 +66,10 @@ bool wait_until_ready(int fd, bool for_writing) {
 // that a FIFO without a partner cannot make the open wait; then makes the
 // descriptor blocking again for the reads and writes. Returns the
 // descriptor, or -1 with errno set.
-int open_no_wait(const char* path, int flags, int mode = VESK_CREATE_MODE) {
+int open_no_wait(const char* path, int flags) {
   int fd;
   do {
-    fd = VESK_OPEN(path, flags, mode);
+    fd = VESK_OPEN(path, flags, VESK_CREATE_MODE);
   } while (fd < 0 && errno == EINTR);
 #ifndef _WIN32
   if (fd >= 0) {
@@ -134,45 +128,12 @@ std::ptrdiff_t FileSource::read(unsigned char* dst, std::size_t cap) {
   }
 }
 
-namespace {
-
-// Opens `path` for writing as `flags` and `mode` say and writes `bytes`.
-// Returns 0, or the errno of the failure.
-int open_and_write(const std::string& path, int flags, int mode, std::string_view bytes) {
-  const int fd = open_no_wait(path.c_str(), flags, mode);
+int write_file(const std::string& path, std::string_view bytes) {
+  const int fd = open_no_wait(path.c_str(), VESK_CREATE_FLAGS);
   if (fd < 0) return errno;
   int error = write_all(fd, bytes);
   if (VESK_CLOSE(fd) != 0 && error == 0) error = errno;
   return error;
-}
-
-}  // namespace
-
-int write_file(const std::string& path, std::string_view bytes) {
-  return open_and_write(path, VESK_CREATE_FLAGS, VESK_CREATE_MODE, bytes);
-}
-
-int write_new_file(const std::string& path, std::string_view bytes, bool executable) {
-  return open_and_write(path, VESK_CREATE_NEW_FLAGS,
-                        executable ? VESK_EXECUTABLE_MODE : VESK_CREATE_MODE, bytes);
-}
-
-bool answer_help_or_version(int argc, char** argv, std::string_view program,
-                            std::string_view usage) {
-  if (argc != 2) return false;
-  const std::string_view word = argv[1];
-  if (word == "--help") {
-    write_stdout(usage);
-  } else if (word == "--version") {
-    // In pieces: nothing to allocate, so nothing to run out of.
-    write_stdout(program);
-    write_stdout(" ");
-    write_stdout(kVersion);
-    write_stdout("\n");
-  } else {
-    return false;
-  }
-  return true;
 }
 
 bool is_directory(const char* path) {

@@ -58,19 +58,6 @@ int write_stderr(std::string_view bytes);
 // failure.
 int write_file(const std::string& path, std::string_view bytes);
 
-// Creates the file at `path`, which must not exist yet, not even as a link,
-// and writes `bytes` to it: nothing that was there is ever written over.
-// `executable` asks for the execute bits too. Returns 0, or the errno of
-// the failure.
-int write_new_file(const std::string& path, std::string_view bytes, bool executable = false);
-
-// Answers a command line that is exactly `--help`, with `usage` on standard
-// output, or exactly `--version`, with "`program` <version>". True when it
-// answered; the status is then 0. Any other command line is the program's,
-// even one that holds either word, so a file named --help stays a file.
-bool answer_help_or_version(int argc, char** argv, std::string_view program,
-                            std::string_view usage);
-
 // Whether `path` names an existing directory.
 bool is_directory(const char* path);
 

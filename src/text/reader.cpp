@@ -17,7 +17,7 @@ Reader::Reader(ByteSource& source, std::size_t buffer_size, bool track_places)
       storage_(new unsigned char[kFront + std::max<std::size_t>(buffer_size, 1) + 1 + kBack]),
       buf_(storage_.get() + kFront),
       capacity_(std::max<std::size_t>(buffer_size, 1)),
-      track_(track_places) {
+      places_(track_places ? new PlaceTracker : nullptr) {
   std::memset(storage_.get(), 0, kFront);  // 8-byte loads may read it; keep it defined
 }
 
@@ -44,7 +44,7 @@ std::size_t Reader::apply_byte_rules(std::size_t n) {
       cr_carried_ = true;
       break;
     }
-    if (track_) drops_.push_back(static_cast<std::uint32_t>(w));
+    if (places_) places_->dropped_before(w);
     buf_[w++] = buf_[r++];
   }
   return w;
@@ -52,7 +52,7 @@ std::size_t Reader::apply_byte_rules(std::size_t n) {
 
 // Loads more text; false once there is none. Only called with nothing unread.
 bool Reader::refill() {
-  if (track_) retire_buffer();
+  if (places_) places_->retire(text(), token_);
   delivered_before_ += end_;
   while (!text_ended_) {
     const std::size_t carried = cr_carried_ ? 1 : 0;
@@ -71,92 +71,115 @@ bool Reader::refill() {
     std::memset(buf_ + end_, 0, kBack);
     const std::size_t raw = total - (cr_carried_ ? 1 : 0);
     if (end_ > 0) {
-      raw_size_ = raw;
+      if (places_) places_->began(raw);
       return true;
     }
-    raw_before_ += raw;
+    if (places_) places_->skipped(raw);
   }
   pos_ = end_ = 0;
-  raw_size_ = 0;
+  if (places_) places_->began(0);
   std::memset(buf_, 0, kBack);
   return false;
 }
 
-std::uint64_t Reader::raw_offset(std::size_t at) const {
+// Place tracking.
+
+std::uint64_t PlaceTracker::raw_offset(std::size_t at) const {
   const auto dropped = std::upper_bound(drops_.begin(), drops_.end(), at) - drops_.begin();
   return raw_before_ + at + static_cast<std::uint64_t>(dropped);
 }
 
-bool Reader::append_token_bytes(std::string& bytes, std::size_t from) const {
+bool PlaceTracker::append_token_bytes(std::string& bytes, const TextBuffer& text,
+                                      std::size_t from) {
   std::size_t k = from;
-  while (k < end_ && bytes.size() < kPlaceBytes && !is_space(buf_[k]))
-    bytes += static_cast<char>(buf_[k++]);
-  return k == end_ && bytes.size() < kPlaceBytes;
+  while (k < text.size && bytes.size() < kPlaceBytes && !is_space(text.data[k]))
+    bytes += static_cast<char>(text.data[k++]);
+  return k == text.size && bytes.size() < kPlaceBytes;
 }
 
-Place Reader::buffered_place(std::size_t at, bool with_bytes, bool* open) const {
+// The buffer's line ends are counted once, when first needed.
+std::uint64_t PlaceTracker::buffer_lines(const TextBuffer& text) const {
+  if (buffer_lines_ < 0)
+    buffer_lines_ =
+        static_cast<std::int64_t>(scan::count_line_ends(text.data, text.data + text.size));
+  return static_cast<std::uint64_t>(buffer_lines_);
+}
+
+Place PlaceTracker::buffered_place(const TextBuffer& text, std::size_t at, bool with_bytes,
+                                   bool* open) const {
   Place p;
   p.known = true;
-  // The buffer's line ends are counted once; those after `at` are few.
-  if (buffer_lines_ < 0)
-    buffer_lines_ = static_cast<std::int64_t>(scan::count_line_ends(buf_, buf_ + end_));
-  p.line = lines_before_ + static_cast<std::uint64_t>(buffer_lines_) -
-           scan::count_line_ends(buf_ + at, buf_ + end_) + 1;
+  // Those after `at` are few.
+  p.line = lines_before_ + buffer_lines(text) -
+           scan::count_line_ends(text.data + at, text.data + text.size) + 1;
   const std::uint64_t raw = raw_offset(at);
-  const unsigned char* lf = scan::find_last_line_end(buf_, buf_ + at);
+  const unsigned char* lf = scan::find_last_line_end(text.data, text.data + at);
   const std::int64_t line_start =
-      lf != nullptr ? static_cast<std::int64_t>(raw_offset(static_cast<std::size_t>(lf - buf_)))
-                    : last_line_end_;
+      lf != nullptr
+          ? static_cast<std::int64_t>(raw_offset(static_cast<std::size_t>(lf - text.data)))
+          : last_line_end_;
   p.column = static_cast<std::uint64_t>(static_cast<std::int64_t>(raw) - line_start);
-  if (with_bytes) *open = append_token_bytes(p.bytes, at);
+  if (with_bytes) *open = append_token_bytes(p.bytes, text, at);
   return p;
 }
 
-void Reader::retire_buffer() {
+void PlaceTracker::retire(const TextBuffer& text, std::uint64_t token) {
   // Only a token that runs on to the end of the buffer may still be asked
   // for; any other is done with before the next refill. Its bytes go on in
   // the next buffers, up to white space.
-  if (token_ >= delivered_before_ && token_ < delivered_before_ + end_) {
-    const std::size_t at = static_cast<std::size_t>(token_ - delivered_before_);
-    if (scan::skip_token(buf_ + at, buf_ + end_) == buf_ + end_) {
-      token_place_ = buffered_place(at, true, &token_place_open_);
-      token_place_at_ = token_;
+  if (token >= text.offset && token < text.offset + text.size) {
+    const std::size_t at = static_cast<std::size_t>(token - text.offset);
+    if (scan::skip_token(text.data + at, text.data + text.size) == text.data + text.size) {
+      token_place_ = buffered_place(text, at, true, &token_place_open_);
+      token_place_at_ = token;
     }
-  } else if (token_place_at_ == token_ && token_place_open_) {
-    token_place_open_ = append_token_bytes(token_place_.bytes, 0);
+  } else if (token_place_at_ == token && token_place_open_) {
+    token_place_open_ = append_token_bytes(token_place_.bytes, text, 0);
   }
-  if (buffer_lines_ < 0)
-    buffer_lines_ = static_cast<std::int64_t>(scan::count_line_ends(buf_, buf_ + end_));
+  const std::uint64_t lines = buffer_lines(text);
   // A buffer without a line end leaves the last one where it was.
-  if (buffer_lines_ > 0) {
-    const unsigned char* lf = scan::find_last_line_end(buf_, buf_ + end_);
-    last_line_end_ = static_cast<std::int64_t>(raw_offset(static_cast<std::size_t>(lf - buf_)));
+  if (lines > 0) {
+    const unsigned char* lf = scan::find_last_line_end(text.data, text.data + text.size);
+    last_line_end_ =
+        static_cast<std::int64_t>(raw_offset(static_cast<std::size_t>(lf - text.data)));
   }
-  lines_before_ += static_cast<std::uint64_t>(buffer_lines_);
+  lines_before_ += lines;
   buffer_lines_ = -1;
   raw_before_ += raw_size_;
   drops_.clear();
 }
 
-Place Reader::place_of(std::uint64_t offset, bool with_bytes, bool read_on) {
-  if (!track_) return Place{};
-  bool open = false;
+Place PlaceTracker::place(const TextBuffer& text, std::uint64_t offset, bool with_bytes,
+                          bool* open) const {
+  *open = false;
   Place p;
-  if (offset >= delivered_before_ && offset < delivered_before_ + end_) {
-    p = buffered_place(static_cast<std::size_t>(offset - delivered_before_), with_bytes, &open);
+  if (offset >= text.offset && offset < text.offset + text.size) {
+    p = buffered_place(text, static_cast<std::size_t>(offset - text.offset), with_bytes, open);
   } else if (offset == token_place_at_) {
     // A token that began in a buffer already gone: its bytes go on at the
     // start of this one.
     p = token_place_;
-    open = with_bytes && token_place_open_ && append_token_bytes(p.bytes, 0);
+    *open = with_bytes && token_place_open_ && append_token_bytes(p.bytes, text, 0);
   } else {
     return Place{};
   }
-  if (!with_bytes) {
-    p.bytes.clear();
-    return p;
-  }
-  if (open && read_on) {
+  if (!with_bytes) p.bytes.clear();
+  return p;
+}
+
+// The reader's queries of places.
+
+Place Reader::place_of(std::uint64_t offset, bool with_bytes) const {
+  if (!places_) return Place{};
+  bool open = false;
+  return places_->place(text(), offset, with_bytes, &open);
+}
+
+Place Reader::place_reading_on(std::uint64_t offset) {
+  if (!places_) return Place{};
+  bool open = false;
+  Place p = places_->place(text(), offset, true, &open);
+  if (open) {
     pos_ = end_;  // the bytes go on where the buffer ends
     while (p.bytes.size() < kPlaceBytes) {
       const int c = read_char();
@@ -255,7 +278,7 @@ std::uint32_t Reader::skip_zeros(std::uint32_t max) {
     p = done = z;
     ++n;
   }
-  if (track_ && n > 0) {
+  if (places_ && n > 0) {
     // Back from its end over its zeros and sign to its first byte.
     const unsigned char* first = done;
     while (first > buf_ && first[-1] == '0') --first;

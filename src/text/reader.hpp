@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "text/byte_source.hpp"
+#include "text/place.hpp"
 
 namespace vesk {
 
@@ -29,17 +30,56 @@ enum class ReadResult {
 
 inline constexpr std::size_t kDefaultBufferSize = 128 * 1024;
 
-// Where a byte of the text stands among the raw bytes of its file: lines are
-// counted by LF bytes and columns in bytes, both from 1.
-struct Place {
-  bool known = false;   // false when the place was not tracked
-  bool at_end = false;  // the text ends there
-  std::uint64_t line = 0;
-  std::uint64_t column = 0;
-  std::string bytes;  // the text from there up to white space, at most kPlaceBytes bytes
+// A buffer of text as the reader holds it: `size` bytes from `data`, which
+// begin at text offset `offset`, with a non-white-space byte after them.
+struct TextBuffer {
+  const unsigned char* data = nullptr;
+  std::size_t size = 0;
+  std::uint64_t offset = 0;
 };
 
-inline constexpr std::size_t kPlaceBytes = 33;
+// Place tracking, kept apart from the byte rules: what a reader reports of
+// each buffer as the rules turn raw bytes into text (which CRs were dropped,
+// how many raw bytes stood behind it), kept across buffers so that a text
+// offset can be turned into a line and a column of the raw file. It costs a
+// little per buffer and per dropped CR, nothing per number.
+class PlaceTracker {
+ public:
+  // A CR was dropped right before text position `at` of the current buffer.
+  void dropped_before(std::size_t at) { drops_.push_back(static_cast<std::uint32_t>(at)); }
+  // Raw bytes that gave no text at all.
+  void skipped(std::size_t raw) { raw_before_ += raw; }
+  // The current buffer's text stands for `raw` raw bytes.
+  void began(std::size_t raw) { raw_size_ = raw; }
+  // The current buffer is about to go; `token` is the text offset of the
+  // last token begun, whose place and bytes may still be asked for.
+  void retire(const TextBuffer& text, std::uint64_t token);
+
+  // The place of text offset `offset`, in the current buffer or where the
+  // last token began; not known otherwise. With `with_bytes`, the bytes
+  // from there that are known, and in `*open` whether they may go on past
+  // the current buffer.
+  Place place(const TextBuffer& text, std::uint64_t offset, bool with_bytes, bool* open) const;
+
+  // Adds the text from `from` up to white space, at most kPlaceBytes in
+  // all, to `bytes`; true when they may go on past the buffer.
+  static bool append_token_bytes(std::string& bytes, const TextBuffer& text, std::size_t from);
+
+ private:
+  Place buffered_place(const TextBuffer& text, std::size_t at, bool with_bytes, bool* open) const;
+  std::uint64_t raw_offset(std::size_t at) const;
+  std::uint64_t buffer_lines(const TextBuffer& text) const;
+
+  std::size_t raw_size_ = 0;                // raw bytes behind the current text buffer
+  std::uint64_t raw_before_ = 0;            // raw bytes before them
+  std::uint64_t lines_before_ = 0;          // LF bytes in the text before the current buffer
+  std::int64_t last_line_end_ = -1;         // raw offset of the last LF before it; -1: none
+  std::vector<std::uint32_t> drops_;        // text positions right after each dropped CR
+  mutable std::int64_t buffer_lines_ = -1;  // LF bytes in the current buffer; -1: not counted
+  Place token_place_;                       // the place of the token once its buffer is gone
+  std::uint64_t token_place_at_ = ~0ull;    // the offset token_place_ belongs to
+  bool token_place_open_ = false;           // its bytes may go on in the next buffer
+};
 
 class Reader {
  public:
@@ -91,9 +131,12 @@ class Reader {
   // The place of the text byte at `offset`, where places are tracked and the
   // byte is still buffered or is where the last read began; otherwise the
   // place is not known. With `with_bytes`, it also takes the bytes from there
-  // up to white space; with `read_on` as well, it reads on as far as they
-  // go, which is only for use once the reading is over.
-  Place place_of(std::uint64_t offset, bool with_bytes, bool read_on = true);
+  // up to white space, as far as they are buffered. It reads nothing.
+  Place place_of(std::uint64_t offset, bool with_bytes) const;
+
+  // place_of with the bytes, reading on past the buffer as far as they go:
+  // it consumes text, so it is only for use once the reading is over.
+  Place place_reading_on(std::uint64_t offset);
 
   // True when no later read_number can yield a number: the text has ended,
   // or it stops at a byte that is neither white space, a sign nor a digit.
@@ -104,15 +147,7 @@ class Reader {
 
  private:
   bool refill();
-  // Keeps what place_of needs from the text buffer that is about to go.
-  void retire_buffer();
-  // Line and column of buf_[at]; with `with_bytes`, the bytes from there
-  // that are buffered, and whether they may go on in the next buffer.
-  Place buffered_place(std::size_t at, bool with_bytes, bool* open) const;
-  std::uint64_t raw_offset(std::size_t at) const;
-  // Adds the text from buf_[from] up to white space, at most kPlaceBytes in
-  // all, to `bytes`; true when they may go on in the next buffer.
-  bool append_token_bytes(std::string& bytes, std::size_t from) const;
+  TextBuffer text() const { return {buf_, end_, delivered_before_}; }
   // Skips white space; false when the text ends first.
   bool skip_space();
   std::size_t apply_byte_rules(std::size_t n);
@@ -141,17 +176,7 @@ class Reader {
   bool token_at_end_ = false;
   std::uint64_t last_zero_ = 0;
 
-  // Places, when tracked.
-  bool track_ = false;
-  std::size_t raw_size_ = 0;                // raw bytes behind the current text buffer
-  std::uint64_t raw_before_ = 0;            // raw bytes before them
-  std::uint64_t lines_before_ = 0;          // LF bytes in the text before the current buffer
-  std::int64_t last_line_end_ = -1;         // raw offset of the last LF before it; -1: none
-  std::vector<std::uint32_t> drops_;        // text positions right after each dropped CR
-  mutable std::int64_t buffer_lines_ = -1;  // LF bytes in the current buffer; -1: not counted
-  Place token_place_;                       // the place of token_ once its buffer is gone
-  std::uint64_t token_place_at_ = ~0ull;    // the offset token_place_ belongs to
-  bool token_place_open_ = false;           // its bytes may go on in the next buffer
+  std::unique_ptr<PlaceTracker> places_;  // only when places are tracked
 };
 
 }  // namespace vesk

@@ -3,9 +3,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
-#include "judge/explain.hpp"
 #include "text/bits.hpp"
+#include "text/place.hpp"
 #include "text/scan.hpp"
 
 namespace vesk::validate {
@@ -235,8 +236,8 @@ struct Number {
 
 class InputValidator {
  public:
-  InputValidator(ByteSource& source, const Limits& limits, std::size_t chunk)
-      : in_(source, chunk), limits_(limits) {}
+  InputValidator(ByteSource& source, const Limits& limits, std::size_t chunk, Numbers* numbers)
+      : in_(source, chunk), limits_(limits), numbers_(numbers) {}
 
   Result run() {
     check_all();
@@ -259,11 +260,13 @@ class InputValidator {
 
     std::uint64_t total = 0;
     for (std::uint64_t i = 1; i <= n.value; ++i) {
-      if (i > 1 && i < n.value) {
+      // The fast path adds the numbers up without keeping them.
+      if (i > 1 && i < n.value && numbers_ == nullptr) {
         i += in_.take_plain_numbers(n.value - i, limits_.max_length, total);
       }
       Number l;
       if (!number({Item::Length, i}, i > 1, l) || !length_in_range(i, l, total)) return false;
+      if (numbers_ != nullptr) numbers_->lengths.push_back(static_cast<std::uint32_t>(l.value));
       if (i < n.value
               ? !blank({Item::Length, i}, {Item::Length, i + 1})
               : !line_end({Item::Length, i}, "N = " + std::to_string(n.value) + " lengths", false))
@@ -273,6 +276,7 @@ class InputValidator {
     for (std::uint64_t j = 1; j <= m.value; ++j) {
       Number s;
       if (!number({Item::Sum, j}, j > 1, s) || !sum_in_range(j, s, total, sums)) return false;
+      if (numbers_ != nullptr) numbers_->sums.push_back(static_cast<std::uint32_t>(s.value));
       if (j == m.value && sums != total) {
         return fault_at(s.at, "the sums add up to " + std::to_string(sums) +
                                   ", but the lengths add up to " + std::to_string(total) +
@@ -348,7 +352,7 @@ class InputValidator {
       in_.take_number(x);
       return true;
     }
-    if (c < 0) return fault(item.name() + " is due, but the file ends");
+    if (c < 0) return fault_due(item.name());
     if (c == ' ') {
       return fault(after_blank ? "two blanks, where one separates numbers"
                                : "a blank at the start of a line");
@@ -360,7 +364,7 @@ class InputValidator {
     if (c == '+' || c == '-') return fault(item.name() + " has a sign: " + found());
     if (c == 0xEF && x.at == 0 && in_.peek(1) == 0xBB && in_.peek(2) == 0xBF)
       return fault("a byte order mark (EF BB BF) begins the file");
-    return fault(item.name() + " is due, but " + found() + " stands there");
+    return fault_due(item.name(), found());
   }
 
   // The one blank between the numbers `prev` and `next` of a line.
@@ -370,7 +374,7 @@ class InputValidator {
       in_.advance();
       return true;
     }
-    if (c < 0) return fault(next.name() + " is due, but the file ends");
+    if (c < 0) return fault_due(next.name());
     if (c == kLf || (c == kCrByte && in_.peek(1) == kLf))
       return fault("the line ends, but " + next.name() + " is due");
     return fault("a blank is due after " + prev.name() + ", but " + found() + " stands there");
@@ -429,7 +433,7 @@ class InputValidator {
     std::string bytes(1, static_cast<char>(in_.peek()));
     for (std::size_t k = 1; k < 33 && in_word(bytes[0] & 0xFF) && in_word(in_.peek(k)); ++k)
       bytes += static_cast<char>(in_.peek(k));
-    std::string s = "\"" + quote_bytes(bytes) + "\"";
+    std::string s = quoted(bytes);
     switch (bytes[0]) {
       case '\0':
         return s + " (a NUL byte)";
@@ -448,30 +452,37 @@ class InputValidator {
     }
   }
 
+  // `due` is due here, but `found` stands here, or else the file ends.
+  bool fault_due(const std::string& due, const std::string& found = {}) {
+    Place p = here(in_.offset());
+    p.at_end = found.empty();
+    return fault_message(p, due_message(p, due, "the file ends", found));
+  }
   bool fault(const std::string& text) { return fault_at(in_.offset(), text); }
   bool fault_at(std::uint64_t at, const std::string& text) {
+    const Place p = here(at);
+    return fault_message(p, place_prefix(p) + text);
+  }
+  Place here(std::uint64_t at) const { return place_at(in_.line(), in_.column_of(at)); }
+  bool fault_message(const Place& p, std::string message) {
     result_.status = Result::Invalid;
-    result_.line = in_.line();
-    result_.column = in_.column_of(at);
-    result_.text = text;
+    result_.place = p;
+    result_.fault = std::move(message);
     return false;
   }
 
   ByteWindow in_;
   const Limits& limits_;
+  Numbers* numbers_;
   LineEnd kind_ = LineEnd::Any;  // the kind of line end the file uses, once one is seen
   Result result_;
 };
 
 }  // namespace
 
-std::string Result::message() const {
-  if (status != Invalid) return "";
-  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + text;
-}
-
-Result validate_input(ByteSource& source, const Limits& limits, std::size_t chunk) {
-  return InputValidator(source, limits, chunk).run();
+Result validate_input(ByteSource& source, const Limits& limits, std::size_t chunk,
+                      Numbers* numbers) {
+  return InputValidator(source, limits, chunk, numbers).run();
 }
 
 }  // namespace vesk::validate

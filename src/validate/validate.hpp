@@ -14,8 +14,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "text/byte_source.hpp"
+#include "text/place.hpp"
+#include "text/task_limits.hpp"
 
 namespace vesk::validate {
 
@@ -24,28 +27,36 @@ inline constexpr std::uint64_t kMaxTotal = 4294967295u;  // the checker adds mod
 enum class LineEnd { Any, Lf, CrLf };
 
 struct Limits {
-  std::uint64_t max_n = 99;
-  std::uint64_t max_m = 9;
+  std::uint64_t max_n = kTaskMaxN;
+  std::uint64_t max_m = kTaskMaxM;
   std::uint64_t max_length = kMaxTotal;
   LineEnd line_end = LineEnd::Any;  // Any: LF or CR LF, the same throughout
 };
 
 struct Result {
   enum Status { Valid, Invalid, ReadFailed } status = Valid;
-  // The first fault, for Invalid: where it stands (lines counted by LF
-  // bytes, columns in bytes, both from 1) and what it is, in printable ASCII.
-  std::uint64_t line = 0;
-  std::uint64_t column = 0;
-  std::string text;
+  // The first fault, for Invalid: where it stands, and the message
+  // "line L, column C: ...", in printable ASCII.
+  Place place;
+  std::string fault;
 
   bool valid() const { return status == Valid; }
-  // "line L, column C: text" for Invalid; empty otherwise.
-  std::string message() const;
+  // The fault for Invalid; empty otherwise.
+  std::string message() const { return status == Invalid ? fault : std::string(); }
+};
+
+// The numbers of a valid input, for a caller that goes on with them.
+struct Numbers {
+  std::vector<std::uint32_t> lengths;
+  std::vector<std::uint32_t> sums;
 };
 
 inline constexpr std::size_t kDefaultChunk = 128 * 1024;
 
 // Validates the bytes of `source`, read `chunk` bytes (at least 1) at a time.
-Result validate_input(ByteSource& source, const Limits& limits, std::size_t chunk = kDefaultChunk);
+// With `numbers`, it also keeps the lengths and sums there; they are whole
+// only when the input is valid.
+Result validate_input(ByteSource& source, const Limits& limits, std::size_t chunk = kDefaultChunk,
+                      Numbers* numbers = nullptr);
 
 }  // namespace vesk::validate
