@@ -19,7 +19,9 @@ set(VESK_MAN_PAGES
     "vesk-gen: write a test input for the task vesk"
     "vesk-validate: validate a test input for the task vesk strictly"
     "vesk-solve: split the pieces of a vesk task input into its groups, or prove none exists"
-    "vesk-package: write a problem package for the task vesk")
+    "vesk-package: write a problem package for the task vesk"
+    "vesk-judge: judge a solution to vesk on every test, under time and memory limits"
+    "vesk-stress: find the smallest instance of vesk that a solution fails")
 
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/vesk-check)
 install(FILES README.md DESTINATION ${doc_dir})

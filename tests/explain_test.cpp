@@ -131,9 +131,14 @@ TEST(Explain, LongestLineStaysWithinTheLimit) {
   d.place.known = true;
   d.place.line = d.place.column = ~std::uint64_t{0};
   d.place.bytes = std::string(kPlaceBytes, '\x01');
-  const std::string line = explain(task, Verdict::MissingNumber, d);
-  EXPECT_LE(line.size(), kMaxDetail);
-  for (char ch : line) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << line;
+  // The line is cut at 200 bytes, within the escapes of the quoted bytes.
+  std::string cut =
+      "line 18446744073709551615, column 18446744073709551615: length 4294967295 of group "
+      "4294967295 is due, but \"";
+  for (int i = 0; i < 23; ++i) cut += "\\x01";
+  cut += "\\";
+  EXPECT_EQ(explain(task, Verdict::MissingNumber, d), cut);
+  EXPECT_EQ(cut.size(), 200u);
 }
 
 }  // namespace

@@ -50,18 +50,59 @@ struct Case {
   Class cls;
   std::string message;  // the verdict's own message
   std::string detail;
-  // What the team sees: the detail without the task's data; nullptr where it
-  // is the jury's detail.
-  const char* team = nullptr;
   Machine machine = {};  // its standard input stays what each test makes it
 };
 
-// The verdict and a detail as two sentences, as the judge systems show them.
-std::string sentences(const std::string& message, std::string detail) {
-  std::string s = message + (message.back() == '!' ? "" : ".");
-  if (detail.empty()) return s;
-  detail[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(detail[0])));
-  return s + " " + detail + ".";
+// Each row's message as the judge systems show it, the verdict and the
+// detail as two sentences: the jury's, and the team's.
+struct Shown {
+  const char* name;
+  const char* jury;
+  const char* team;
+};
+const Shown kShown[] = {
+    {"correct", "Correct! Every one of the 3 pieces is used once, in 2 groups.", "Correct!"},
+    {"missing_output", "Missing output! The answer cannot be read: No such file or directory.",
+     "Missing output! The answer cannot be read: No such file or directory."},
+    {"missing_number",
+     "Wrong number of lines! Line 2, column 3: length 1 of group 2 is due, but \"x\" stands there.",
+     "Wrong number of lines! Line 2, column 3: length 1 of group 2 is due, but \"x\" stands "
+     "there."},
+    {"missing_number_at_end",
+     "Wrong number of lines! The count of group 2 is due, but the answer ends.",
+     "Wrong number of lines! The count of group 2 is due, but the answer ends."},
+    {"length_not_found",
+     "Wrong number! Line 1, column 5: length 2 of group 1 is 4, but no piece has that length.",
+     "Wrong number! Line 1, column 5: length 2 of group 1 is 4."},
+    {"length_wrapped",
+     "Wrong number! Line 1, column 5: length 2 of group 1 is \"-4294967292\" (4), but no piece has "
+     "that length.",
+     "Wrong number! Line 1, column 5: length 2 of group 1 is \"-4294967292\" (4)."},
+    {"length_used_up",
+     "Wrong number! Line 1, column 5: length 2 of group 1 is 5, but every piece of that length is "
+     "used already.",
+     "Wrong number! Line 1, column 5: length 2 of group 1 is 5."},
+    {"wrong_sum", "Wrong sum! Line 1, column 5: group 1 adds up to 7, but its required sum is 8.",
+     "Wrong sum! Line 1, column 5: group 1 adds up to 7."},
+    {"extra_word",
+     "Wrong number of lines! Line 3, column 1: \"\\x00\\x1B[0m\\xFF\" follows the last group.",
+     "Wrong number of lines! Line 3, column 1: \"\\x00\\x1B[0m\\xFF\" follows the last group."},
+    {"wrong_length_count",
+     "Wrong number of lengths. The group counts add up to 4, but there are 3 pieces.",
+     "Wrong number of lengths. The group counts add up to 4."},
+    {"answer_fifo_without_writer",
+     "Wrong number of lines! The count of group 1 is due, but the answer ends.",
+     "Wrong number of lines! The count of group 1 is due, but the answer ends."},
+    {"stack_64_kib",
+     "Wrong sum! Line 1, column 5: group 1 adds up to 7, but its required sum is 8.",
+     "Wrong sum! Line 1, column 5: group 1 adds up to 7."},
+};
+
+const Shown& shown(const char* name) {
+  for (const Shown& s : kShown)
+    if (std::string(s.name) == name) return s;
+  ADD_FAILURE() << "no message for " << name;
+  return kShown[0];
 }
 
 // A task input with `n` distinct lengths and one sum.
@@ -80,7 +121,7 @@ std::vector<Case> cases() {
   const Entry t = file(kTask);
   return {
       {"correct", t, file("2 5 3\r\n1 2\r\n"), Class::Accepted, "Correct!",
-       "every one of the 3 pieces is used once, in 2 groups", ""},
+       "every one of the 3 pieces is used once, in 2 groups"},
       {"missing_output", t, kAbsent, Class::Format, "Missing output!",
        "the answer cannot be read: No such file or directory"},
       {"missing_number", t, file("2 5 3\r\n1 x\r\n"), Class::Format, "Wrong number of lines!",
@@ -88,22 +129,19 @@ std::vector<Case> cases() {
       {"missing_number_at_end", t, file("2 5 3\r\n"), Class::Format, "Wrong number of lines!",
        "the count of group 2 is due, but the answer ends"},
       {"length_not_found", t, file("2 5 4\r\n1 2\r\n"), Class::Wrong, "Wrong number!",
-       "line 1, column 5: length 2 of group 1 is 4, but no piece has that length",
-       "line 1, column 5: length 2 of group 1 is 4"},
+       "line 1, column 5: length 2 of group 1 is 4, but no piece has that length"},
       {"length_wrapped", t, file("2 5 -4294967292\r\n1 2\r\n"), Class::Wrong, "Wrong number!",
-       "line 1, column 5: length 2 of group 1 is \"-4294967292\" (4), but no piece has that length",
-       "line 1, column 5: length 2 of group 1 is \"-4294967292\" (4)"},
+       "line 1, column 5: length 2 of group 1 is \"-4294967292\" (4), but no piece has that "
+       "length"},
       {"length_used_up", t, file("2 5 5\r\n1 2\r\n"), Class::Wrong, "Wrong number!",
        "line 1, column 5: length 2 of group 1 is 5, but every piece of that length is used "
-       "already",
-       "line 1, column 5: length 2 of group 1 is 5"},
+       "already"},
       {"wrong_sum", t, file("2 5 2\r\n1 3\r\n"), Class::Wrong, "Wrong sum!",
-       "line 1, column 5: group 1 adds up to 7, but its required sum is 8",
-       "line 1, column 5: group 1 adds up to 7"},
+       "line 1, column 5: group 1 adds up to 7, but its required sum is 8"},
       {"extra_word", t, file(std::string("2 5 3\r\n1 2\r\n\0\x1b[0m\xff", 18)), Class::Format,
        "Wrong number of lines!", "line 3, column 1: \"\\x00\\x1B[0m\\xFF\" follows the last group"},
       {"wrong_length_count", t, file("3 5 3 0\r\n1 2\r\n"), Class::Wrong, "Wrong number of lengths",
-       "the group counts add up to 4, but there are 3 pieces", "the group counts add up to 4"},
+       "the group counts add up to 4, but there are 3 pieces"},
       {"task_input_missing", kAbsent, file("2 5 3 1 2"), Class::Fault, "",
        "cannot use the task input \"vesk.inp\": No such file or directory"},
       // A test must hold the whole task: what is missing is the jury's fault.
@@ -127,15 +165,14 @@ std::vector<Case> cases() {
        "cannot use the task input \"vesk.inp\": sum 2 of 2 is due, but the file ends"},
       // A hostile machine.
       {"answer_fifo_without_writer", t, kFifo, Class::Format, "Wrong number of lines!",
-       "the count of group 1 is due, but the answer ends", nullptr, posix_only()},
+       "the count of group 1 is due, but the answer ends", posix_only()},
       {"task_input_fifo_without_writer", kFifo, file("2 5 3 1 2"), Class::Fault, "",
-       "cannot use the task input \"vesk.inp\": N is due, but the file ends", nullptr,
-       posix_only()},
+       "cannot use the task input \"vesk.inp\": N is due, but the file ends", posix_only()},
       {"stack_64_kib", t, file("2 5 2\r\n1 3\r\n"), Class::Wrong, "Wrong sum!",
        "line 1, column 5: group 1 adds up to 7, but its required sum is 8",
-       "line 1, column 5: group 1 adds up to 7", under_limit(RLIMIT_STACK, 64 * 1024)},
+       under_limit(RLIMIT_STACK, 64 * 1024)},
       {"address_space_16_mib_real_instance", file_made_by([] { return distinct_lengths(1500000); }),
-       file("1 1"), Class::Fault, "", "out of memory", nullptr, under_limit(RLIMIT_AS, 16 * kMiB)},
+       file("1 1"), Class::Fault, "", "out of memory", under_limit(RLIMIT_AS, 16 * kMiB)},
   };
 }
 
@@ -158,12 +195,9 @@ class FrontEnd : public ::testing::TestWithParam<Case> {
   }
   std::string full() const {
     const Case& c = GetParam();
-    return c.cls == Class::Fault ? c.detail : sentences(c.message, c.detail);
+    return c.cls == Class::Fault ? c.detail : shown(c.name).jury;
   }
-  std::string team() const {
-    const Case& c = GetParam();
-    return sentences(c.message, c.team != nullptr ? c.team : c.detail);
-  }
+  std::string team() const { return shown(GetParam().name).team; }
   WorkFolder w_;
 };
 
@@ -257,7 +291,6 @@ TEST_P(FrontEnd, IcpcFeedbackFiles) {
   const RunResult o =
       start(command("vesk-check-icpc", {"vesk.inp", "vesk.ans", "feedback dir", "extra", "--args"}),
             w_.work() / "vesk.out");
-  const std::string full = c.cls == Class::Fault ? c.detail : sentences(c.message, c.detail);
   const fs::path fb = w_.work() / "feedback dir";
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(fb)) names.push_back(e.path().filename().string());
@@ -272,9 +305,8 @@ TEST_P(FrontEnd, IcpcFeedbackFiles) {
   EXPECT_EQ(o.status, c.cls == Class::Accepted ? 42 : 43);
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(names, (std::vector<std::string>{"judgemessage.txt", "teammessage.txt"}));
-  EXPECT_EQ(slurp(fb / "judgemessage.txt"), full + "\n");
-  EXPECT_EQ(slurp(fb / "teammessage.txt"),
-            sentences(c.message, c.team != nullptr ? c.team : c.detail) + "\n");
+  EXPECT_EQ(slurp(fb / "judgemessage.txt"), full() + "\n");
+  EXPECT_EQ(slurp(fb / "teammessage.txt"), team() + "\n");
 }
 
 TEST_P(FrontEnd, Cms) {

@@ -187,7 +187,7 @@ TEST(SolveOptions, MemoryLimitHolds) {
   } cases[] = {
       {"1000 pieces in 20 groups",
        [] {
-         return vesk::families::text_of(vesk::families::make("random", {1000, 20, 10000, 4}, 1));
+         return vesk::families::text_of(vesk::families::random_instance({1000, 20, 10000}, 1));
        },
        0},
       {"a hard instance until the time limit", hard_instance, 2},

@@ -9,17 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "gen/random.hpp"
+
 namespace vesk::families {
 
 class Rng {
  public:
   explicit Rng(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
+  std::uint64_t next() { return gen::splitmix64(state_); }
   // Uniform in [lo, hi], by rejection.
   std::uint64_t in(std::uint64_t lo, std::uint64_t hi) {
     const std::uint64_t span = hi - lo + 1;
@@ -47,7 +44,6 @@ struct Made {
 struct Params {
   std::uint32_t n = 30, m = 4;
   std::uint64_t max_length = 100;
-  std::uint32_t distinct = 4;  // for duplicates
 };
 
 inline std::string text_of(const Made& x) {
@@ -75,37 +71,6 @@ inline Made split_at_random(Rng& rng, std::vector<std::uint32_t> lengths, std::u
   x.lengths = std::move(lengths);
   rng.shuffle(x.lengths);
   return x;
-}
-
-// `count` numbers that add up to `total`, each at least 1 (count <= total).
-inline std::vector<std::uint32_t> cut(Rng& rng, std::uint64_t total, std::uint32_t count) {
-  std::vector<std::uint64_t> at{0, total};
-  while (at.size() < count + 1u) {
-    at.push_back(rng.in(1, total - 1));
-    std::sort(at.begin(), at.end());
-    at.erase(std::unique(at.begin(), at.end()), at.end());
-  }
-  std::vector<std::uint32_t> parts;
-  for (std::size_t i = 1; i < at.size(); ++i)
-    parts.push_back(static_cast<std::uint32_t>(at[i] - at[i - 1]));
-  return parts;
-}
-
-// Largest-first greedy that fills each group in turn: true when it splits.
-inline bool greedy_splits(std::vector<std::uint32_t> lengths,
-                          const std::vector<std::uint32_t>& sums) {
-  std::sort(lengths.begin(), lengths.end(), std::greater<>());
-  std::vector<bool> used(lengths.size(), false);
-  for (std::uint32_t s : sums) {
-    std::uint64_t left = s;
-    for (std::size_t i = 0; i < lengths.size(); ++i)
-      if (!used[i] && lengths[i] <= left) {
-        used[i] = true;
-        left -= lengths[i];
-      }
-    if (left != 0) return false;
-  }
-  return true;
 }
 
 inline std::vector<std::uint32_t> random_lengths(Rng& rng, std::uint32_t n, std::uint64_t lo,
@@ -192,82 +157,10 @@ inline Made unsolvable(Rng& rng, const Params& p, std::uint32_t kind) {
   return x;
 }
 
-inline const char* const kFamilies[] = {"random",        "equal",     "duplicates",
-                                        "singletons",    "one-group", "max",
-                                        "greedy-killer", "hard",      "unsolvable"};
-
-// One instance of `family`; `p` gives the sizes (each family keeps what fits it).
-inline Made make(const std::string& family, const Params& p, std::uint64_t seed) {
-  Rng rng(seed * 0x100000001B3ull + std::hash<std::string>{}(family) % 1000003);
-  const std::uint32_t n = std::max(p.n, p.m), m = p.m;
-  if (family == "random") return split_at_random(rng, random_lengths(rng, n, 1, p.max_length), m);
-  if (family == "equal") {
-    // Each group's sum is cut into about n/m pieces.
-    const std::uint32_t per = std::max<std::uint32_t>(1, n / m);
-    const std::uint64_t sum = std::max<std::uint64_t>(n, per * (p.max_length + 1) / 2);
-    Made x;
-    for (std::uint32_t g = 0; g < m; ++g) {
-      const std::uint32_t count = g + 1 == m ? n - per * (m - 1) : per;
-      x.planted.push_back(cut(rng, sum, count));
-      x.lengths.insert(x.lengths.end(), x.planted.back().begin(), x.planted.back().end());
-    }
-    rng.shuffle(x.lengths);
-    x.sums.assign(m, static_cast<std::uint32_t>(sum));
-    return x;
-  }
-  if (family == "duplicates") {
-    const auto pool = random_lengths(rng, std::max<std::uint32_t>(1, p.distinct), 1, p.max_length);
-    std::vector<std::uint32_t> v(n);
-    for (auto& l : v) l = pool[rng.in(0, pool.size() - 1)];
-    return split_at_random(rng, v, m);
-  }
-  if (family == "singletons")
-    return split_at_random(rng, random_lengths(rng, m, 1, p.max_length), m);
-  if (family == "one-group")
-    return split_at_random(rng, random_lengths(rng, n, 1, p.max_length), 1);
-  if (family == "max") {
-    // The total just below 2^32.
-    const std::uint64_t each = 0xFFFFFFFFull / n;
-    auto v = random_lengths(rng, n, each / 2, each + each / 2);
-    std::uint64_t total = 0;
-    for (auto l : v) total += l;
-    while (total > 0xFFFFFFFFull) {
-      const std::size_t i = rng.in(0, n - 1);
-      const std::uint32_t cut_by =
-          static_cast<std::uint32_t>(std::min<std::uint64_t>(v[i] / 2, total - 0xFFFFFFFFull));
-      v[i] -= cut_by;
-      total -= cut_by;
-    }
-    return split_at_random(rng, v, m);
-  }
-  if (family == "greedy-killer") {
-    // Groups {6t, 3t, 3t} and {5t, 4t, 3t} first, the rest random in
-    // (t, 5t]: largest first, the first group takes 6t and about 5t and is
-    // left a gap that nothing fills. Drawn again until greedy fails.
-    const std::uint64_t t = std::max<std::uint64_t>(1, p.max_length / 6);
-    const auto T = static_cast<std::uint32_t>(t);
-    const std::uint32_t rest_m = m > 2 ? m - 2 : 0;
-    const std::uint32_t rest_n = rest_m == 0 ? 0 : std::max(rest_m, n > 6 ? n - 6 : 0);
-    for (;;) {
-      Made x;
-      if (rest_m > 0) x = split_at_random(rng, random_lengths(rng, rest_n, t + 1, 5 * t), rest_m);
-      for (std::uint32_t l : {6 * T, 3 * T, 3 * T, 5 * T, 4 * T, 3 * T}) x.lengths.push_back(l);
-      x.sums.insert(x.sums.begin(), {12 * T, 12 * T});
-      x.planted.insert(x.planted.begin(), {{6 * T, 3 * T, 3 * T}, {5 * T, 4 * T, 3 * T}});
-      if (!greedy_splits(x.lengths, x.sums)) {
-        rng.shuffle(x.lengths);
-        return x;
-      }
-    }
-  }
-  if (family == "hard") {
-    // About n/m bits a length: subset sum at its phase transition in each group.
-    const std::uint32_t bits = std::min<std::uint32_t>(30, std::max<std::uint32_t>(2, n / m));
-    return split_at_random(
-        rng, random_lengths(rng, n, std::uint64_t{1} << (bits - 1), (std::uint64_t{1} << bits) - 1),
-        m);
-  }
-  return unsolvable(rng, p, static_cast<std::uint32_t>(seed));
+// Lengths from 1 to p.max_length, put into p.m groups at random.
+inline Made random_instance(const Params& p, std::uint64_t seed) {
+  Rng rng(seed);
+  return split_at_random(rng, random_lengths(rng, p.n, 1, p.max_length), p.m);
 }
 
 }  // namespace vesk::families

@@ -156,7 +156,7 @@ TEST(Solve, ProvesEveryUnsolvableConstruction) {
   for (const auto& c : cases) {
     for (std::uint64_t seed = 0; seed < 5; ++seed) {
       Rng rng(seed);
-      const Made x = families::unsolvable(rng, {40, 9, 1000, 4}, c.kind);
+      const Made x = families::unsolvable(rng, {40, 9, 1000}, c.kind);
       SCOPED_TRACE(x.construction + ":\n" + families::text_of(x));
       const Result r = solve(instance_of(x), Limits{});
       ASSERT_EQ(r.status, Status::NoSplit);

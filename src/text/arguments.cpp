@@ -67,7 +67,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args,
       fail(std::string(name) + " takes no value");
       continue;
     }
-    if (c.has(name)) {
+    if (!spec->repeatable && c.has(name)) {
       fail(std::string(name) + " is given twice");
       continue;
     }

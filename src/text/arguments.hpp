@@ -15,6 +15,7 @@ namespace vesk {
 struct OptionSpec {
   std::string_view name;
   bool takes_value = false;
+  bool repeatable = false;  // may be given more than once, each kept in order
 };
 
 struct CommandLine {
@@ -38,7 +39,8 @@ struct CommandLine {
 //  - "--" ends the options; "-" and every argument that does not begin
 //    with "-" is an operand;
 //  - an unknown option, a missing value, a value given to an option that
-//    takes none, and an option given twice are errors. The first error is
+//    takes none, and an option given twice (unless it is repeatable) are
+//    errors. The first error is
 //    kept, and the reading goes on, so that every option is seen.
 CommandLine parse_command_line(const std::vector<std::string_view>& args,
                                const std::vector<OptionSpec>& specs);

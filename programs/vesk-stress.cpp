@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: MIT
+// vesk-stress: runs a solution on generated instances until one fails,
+// then shrinks that instance while the solution still fails on it the same
+// way, and prints the smallest.
+//
+//   vesk-stress [--family F]... [--n N] [--m M] [--max-length L] [--distinct D]
+//               [--line-end lf|crlf] [--seed S] [--runs K] [--seconds S] [--stdio]
+//               [--time-limit S] [--memory-limit MIB] [--output-limit MIB]
+//               [--save-input FILE] [--save-answer FILE] PROGRAM [ARG]...
+//
+// Status 0 when nothing failed, 1 when a failure was found and shrunk, 2
+// for wrong use.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gen/families.hpp"
+#include "run/options.hpp"
+#include "stress/stress.hpp"
+#include "text/arguments.hpp"
+#include "text/platform.hpp"
+#include "text/quote.hpp"
+
+namespace {
+
+std::string usage() {
+  std::string families;
+  for (const vesk::gen::FamilyInfo& f : vesk::gen::kFamilies) {
+    if (f.family == vesk::gen::Family::Unsolvable) continue;
+    families += std::string(" ") + f.name;
+  }
+  return "Usage: vesk-stress [OPTION]... PROGRAM [ARG]...\n"
+         "Generates instances as vesk-gen does, runs PROGRAM with its ARGs on each in a\n"
+         "fresh temporary folder (vesk.inp in, vesk.out out) and checks the answer, until\n"
+         "one fails or the budget runs out. A failing instance is then shrunk while\n"
+         "PROGRAM still fails on it with the same verdict: a group dropped with its\n"
+         "pieces, two groups merged, two pieces of a group joined, lengths made smaller;\n"
+         "each step keeps a split. The smallest instance, the answer, the verdict and\n"
+         "the detail are printed. Each instance's vesk-gen command line (with its seed)\n"
+         "is printed, so that every run can be made again. PROGRAM is run with an\n"
+         "argument vector, never through a shell. This is no sandbox: the program runs\n"
+         "as you, on your machine.\n"
+         "\n"
+         "Options:\n"
+         "  --family F           a family to draw from; may be repeated, the families are\n"
+         "                       taken in turn (default: every family with a split:" +
+         families +
+         ")\n"
+         "  --n N, --m M, --max-length L, --distinct D, --line-end lf|crlf\n"
+         "                       as for vesk-gen; each family has its defaults\n"
+         "  --seed S             the seed of the first instance; each next one has the\n"
+         "                       next seed (default 1)\n"
+         "  --runs K             at most K instances\n"
+         "  --seconds S          at most S seconds of search, shrinking apart (default 10)\n" +
+         vesk::run::solution_options_help() +
+         "  --save-input FILE    write the smallest failing instance to FILE\n"
+         "  --save-answer FILE   write PROGRAM's answer to it to FILE\n"
+         "  --help               print this help and exit (alone on the command line)\n"
+         "  --version            print the version and exit (alone on the command line)\n"
+         "\n"
+         "Exit status:\n"
+         "  0  nothing failed\n"
+         "  1  a failure was found and shrunk\n"
+         "  2  wrong use, or PROGRAM cannot be run\n"
+         "\n"
+         "Examples:\n"
+         "  vesk-stress ./solution\n"
+         "  vesk-stress --family greedy-killer --n 30 --stdio --save-input small.inp ./solution\n"
+         "  vesk-stress --family random --max-length 5 --seconds 60 python3 \"$PWD/sol.py\"\n";
+}
+
+int complain(const std::string& why, int status) {
+  vesk::write_stderr("vesk-stress: " + why + "\n");
+  return status;
+}
+
+struct Command {
+  vesk::stress::Plan plan;
+  std::string save_input, save_answer;
+  vesk::CommandLine::Action action = vesk::CommandLine::Run;
+};
+
+bool parse(const std::vector<std::string_view>& args, Command& c, std::string& error) {
+  vesk::stress::Plan& plan = c.plan;
+  std::vector<vesk::OptionSpec> specs = vesk::run::solution_option_specs();
+  specs.insert(specs.end(), {{"--family", true, true},
+                             {"--n", true},
+                             {"--m", true},
+                             {"--max-length", true},
+                             {"--distinct", true},
+                             {"--line-end", true},
+                             {"--seed", true},
+                             {"--runs", true},
+                             {"--seconds", true},
+                             {"--save-input", true},
+                             {"--save-answer", true}});
+  std::vector<std::string_view> program;
+  const vesk::CommandLine line = vesk::run::parse_before_program(args, specs, program);
+  c.action = line.action;
+  if (c.action != vesk::CommandLine::Run) return true;
+  error = line.error;
+  const auto refuse = [&](const vesk::CommandLine::Option& o, const char* what) {
+    if (error.empty())
+      error = std::string(o.name) + ": \"" + vesk::quote_bytes(o.value) + "\" is not " + what;
+  };
+  for (const vesk::CommandLine::Option& o : line.options) {
+    if (vesk::run::take_solution_option(o, plan.solution, error)) continue;
+    const std::string_view a = o.name;
+    // Out of range, the family says what fits.
+    const auto number = vesk::parse_decimal(o.value, vesk::Overflow::Saturate);
+    std::optional<std::uint64_t>* option = a == "--n"            ? &plan.options.n
+                                           : a == "--m"          ? &plan.options.m
+                                           : a == "--max-length" ? &plan.options.max_length
+                                           : a == "--distinct"   ? &plan.options.distinct
+                                                                 : nullptr;
+    if (option != nullptr) {
+      if (number)
+        *option = number;
+      else
+        refuse(o, "a decimal number");
+    } else if (a == "--family") {
+      if (const auto f = vesk::gen::family_named(o.value))
+        plan.families.push_back(*f);
+      else
+        refuse(o, "a family");
+    } else if (a == "--line-end") {
+      if (o.value == "lf" || o.value == "crlf")
+        plan.line_end = o.value == "lf" ? vesk::gen::LineEnd::Lf : vesk::gen::LineEnd::CrLf;
+      else
+        refuse(o, "lf or crlf");
+    } else if (a == "--seed") {
+      if (const auto seed = vesk::parse_decimal(o.value))
+        plan.first_seed = *seed;
+      else
+        refuse(o, "a decimal number up to 18446744073709551615");
+    } else if (a == "--runs") {
+      if (const auto runs = vesk::parse_decimal_in(o.value, 1, UINT64_MAX))
+        plan.runs = *runs;
+      else
+        refuse(o, "a count from 1");
+    } else if (a == "--seconds") {
+      const auto seconds = vesk::parse_seconds(o.value);
+      if (seconds && *seconds <= 1e9)
+        plan.seconds = *seconds;
+      else
+        refuse(o, "a number of seconds above 0");
+    } else if (a == "--save-input") {
+      c.save_input = std::string(o.value);
+    } else {
+      c.save_answer = std::string(o.value);
+    }
+  }
+  if (!error.empty()) {
+    error = vesk::with_help_hint(error, "vesk-stress");
+    return false;
+  }
+  if (plan.families.empty()) {
+    for (const vesk::gen::FamilyInfo& f : vesk::gen::kFamilies)
+      if (f.family != vesk::gen::Family::Unsolvable) plan.families.push_back(f.family);
+  }
+  if (!vesk::run::take_program(program, plan.solution, error)) return false;
+  error = vesk::stress::check_plan(plan);
+  return error.empty();
+}
+
+// An answer as printable text: lines kept, other bytes as \xHH, cut after
+// 4 KiB.
+std::string shown(const std::string& bytes) {
+  std::string s;
+  const std::size_t cap = 4096;
+  for (std::size_t i = 0; i < bytes.size() && i < cap; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == '\n' || (b >= 0x20 && b < 0x7f && b != '\\')) {
+      s += static_cast<char>(b);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      s += buf;
+    }
+  }
+  if (bytes.size() > cap) s += "...";
+  if (!s.empty() && s.back() != '\n') s += "\n";
+  return s;
+}
+
+std::string size_text(const vesk::stress::Case& c) {
+  return std::to_string(c.pieces.size()) + (c.pieces.size() == 1 ? " piece, " : " pieces, ") +
+         std::to_string(c.groups) + (c.groups == 1 ? " group" : " groups");
+}
+
+std::string seconds_text(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f s", s);
+  return buf;
+}
+
+std::string verdict_text(const vesk::run::Result& r) {
+  std::string s(vesk::run::result_name(r));
+  if (!r.detail.empty()) s += ": " + r.detail;
+  return s;
+}
+
+int stress(const Command& c) {
+  const bool terminal = ::isatty(2) == 1;
+  const vesk::stress::Plan& plan = c.plan;
+  auto last = std::chrono::steady_clock::now();
+  const auto throttled = [&](const std::string& line) {
+    if (!terminal) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < std::chrono::milliseconds(100)) return;
+    last = now;
+    vesk::write_stderr("\r\x1b[K" + line);
+  };
+  vesk::stress::Events events;
+  events.ran = [&](std::uint64_t run, vesk::gen::Family family, std::uint64_t seed,
+                   const vesk::run::Result& r) {
+    if (terminal) vesk::write_stderr("\r\x1b[K");
+    vesk::write_stdout("run " + std::to_string(run + 1) + ": " +
+                       vesk::stress::gen_command(plan, family, seed) + ": " + verdict_text(r) +
+                       "\n");
+    throttled("run " + std::to_string(run + 1));
+  };
+  events.shrinking = [&](std::size_t tries, const vesk::stress::Case& smallest) {
+    throttled("shrinking: " + std::to_string(tries) + " tries, " + size_text(smallest));
+  };
+  const vesk::stress::Found f = vesk::stress::stress(plan, events);
+  if (terminal) vesk::write_stderr("\r\x1b[K");
+  if (!f.fault.empty()) return complain(f.fault, 2);
+  if (!f.failed) {
+    vesk::write_stdout("nothing failed in " + std::to_string(f.runs) +
+                       (f.runs == 1 ? " run\n" : " runs\n"));
+    return 0;
+  }
+  const std::string task = vesk::stress::task_bytes(plan, f.smallest);
+  std::string out;
+  out += "failed: run " + std::to_string(f.runs) + ", after " + seconds_text(f.seconds_to_failure) +
+         ": " + vesk::stress::gen_command(plan, f.family, f.seed) + " (" + size_text(f.first) +
+         "): " + verdict_text(f.first_result) + "\n";
+  out += "shrunk in " + seconds_text(f.shrink_seconds) + " and " + std::to_string(f.shrunk.tries) +
+         " tries to " + size_text(f.smallest) +
+         (f.shrunk.cut ? " (stopped at the limit of tries)" : "") + "\n";
+  out += "--- the instance (vesk.inp)\n" + shown(task);
+  out += "--- the answer (vesk.out)\n" + shown(f.answer);
+  out += "--- the verdict\n" + verdict_text(f.result) + "\n";
+  vesk::write_stdout(out);
+  for (const auto& [path, bytes] :
+       {std::pair<const std::string&, const std::string&>{c.save_input, task},
+        {c.save_answer, f.answer}}) {
+    if (path.empty()) continue;
+    if (const int e = vesk::write_file(path, bytes); e != 0)
+      return complain(
+          "cannot write \"" + vesk::quote_path(path) + "\": " + std::string(vesk::error_text(e)),
+          2);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vesk::prepare_standard_streams();
+  Command c;
+  std::string error;
+  if (!parse(std::vector<std::string_view>(argv + 1, argv + argc), c, error))
+    return complain(error, 2);
+  if (c.action == vesk::CommandLine::Help) {
+    vesk::write_stdout(usage());
+    return 0;
+  }
+  if (c.action == vesk::CommandLine::Version) {
+    vesk::write_stdout(vesk::version_line("vesk-stress"));
+    return 0;
+  }
+  try {
+    return stress(c);
+  } catch (const std::bad_alloc&) {
+    return complain("out of memory", 2);
+  }
+}

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+// Running a contestant's program under limits: an argument vector (no
+// shell), its own process group, CPU and wall time, peak resident memory
+// and the size of every file it writes. This is no sandbox: the program
+// runs as the user, with the user's files.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vesk::run {
+
+struct Limits {
+  double time_seconds = 2;         // CPU time of the program and the children it waits for
+  std::uint64_t memory_mib = 256;  // peak resident memory
+  std::uint64_t output_mib = 64;   // the size of each file it writes, the answer among them
+};
+
+// The wall clock a run gets: twice its CPU time and one second more, so
+// that a program that sleeps or waits is stopped too, while a busy
+// machine does not turn a run within its CPU time into a time limit.
+double wall_limit_seconds(const Limits& limits);
+
+struct Spawn {
+  std::vector<std::string> argv;  // argv[0] is a path, as find_program gives it
+  std::string dir;                // the working folder
+  std::string stdin_path;         // empty: the null device
+  std::string stdout_path;        // created or truncated; empty: the null device
+  std::string stderr_path;        // the same
+};
+
+enum class Ending {
+  Exited,       // exit_status holds its status
+  Signaled,     // ended by `signal`, not at our hand
+  TimeLimit,    // stopped here: CPU or wall time ran out
+  MemoryLimit,  // stopped here: peak memory passed the limit
+  NotStarted,   // `error` says why
+};
+
+struct Usage {
+  Ending ending = Ending::NotStarted;
+  int exit_status = 0;
+  int signal = 0;
+  double cpu_seconds = 0;   // user and system time, with the children it waited for
+  double wall_seconds = 0;  // from the start to its end
+  double peak_mib = 0;      // peak resident memory of its largest process
+  std::string error;
+};
+
+// Runs `spawn` under `limits` and waits for it. At its end, at a limit or
+// not, whatever is left of its process group is killed.
+Usage run_limited(const Spawn& spawn, const Limits& limits);
+
+// Where `name` is run from: a name with a slash is made absolute against
+// the current folder (the program runs in another); any other name is
+// looked up in PATH. nullopt with `error` set when there is no such
+// program, or it cannot be run.
+std::optional<std::string> find_program(const std::string& name, std::string& error);
+
+// A folder of its own under TMPDIR (or /tmp), removed with everything in
+// it when the object goes, unless kept.
+class TempFolder {
+ public:
+  TempFolder() = default;
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
+  // False, with the reason in `error`, when it cannot be made.
+  bool create(const std::string& prefix, std::string& error);
+  const std::string& path() const { return path_; }
+  void keep() { keep_ = true; }
+
+ private:
+  std::string path_;
+  bool keep_ = false;
+};
+
+// Empties the folder `path` (made when absent). Returns 0 or an errno.
+int fresh_folder(const std::string& path);
+
+}  // namespace vesk::run

@@ -1,0 +1,466 @@
+// SPDX-License-Identifier: MIT
+// Black-box tests of vesk-judge and vesk-stress: a little solution that
+// loops, allocates without end, writes without end, crashes, writes
+// nothing, or answers right, and the verdict each gets; the folders that
+// are made and removed; the test sets that cannot be read; and stress runs
+// that shrink a failing instance to the one the fault needs.
+//
+//   vesk-judge-blackbox [gtest flags] BIN_DIR BEHAVE
+//
+// BIN_DIR holds vesk-judge and vesk-stress; BEHAVE is the little solution
+// (tests/solutions/behave.cpp).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "process.hpp"
+
+using namespace vesk::test;
+
+namespace {
+
+fs::path g_bin, g_behave;
+
+// The instance the rows judge: one group, so that the right answer is all
+// the pieces.
+const char kTask[] = "3 1\n1 2 3\n6\n";
+
+// Times and memory vary from run to run: each decimal number, with the
+// blanks before it, becomes " #".
+std::string normalized(const std::string& s) {
+  static const std::regex decimal(" *[0-9]+\\.[0-9]+");
+  return std::regex_replace(s, decimal, " #");
+}
+
+// Runs `tool` with `args` in w's work folder, with TMPDIR in w's root, and
+// one byte on standard input that must stay unread.
+RunResult run_tool(const WorkFolder& w, const std::string& tool, std::vector<std::string> args) {
+  const fs::path tmp = w.root() / "tmp";
+  fs::create_directories(tmp);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  Launch l;
+  l.args = {(g_bin / tool).string()};
+  l.args.insert(l.args.end(), args.begin(), args.end());
+  l.dir = w.work();
+  l.streams = w.root();
+  l.stdin_bytes = "x";
+  l.timeout_seconds = 30;
+  RunResult r = run(l);
+  EXPECT_EQ(r.stdin_left, 1u) << "standard input was read";
+  return r;
+}
+
+std::vector<std::string> entries(const fs::path& dir) {
+  std::vector<std::string> v;
+  for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::vector<std::string> solution(const std::string& how, bool stdio) {
+  std::vector<std::string> v{g_behave.string(), how};
+  if (stdio) v.push_back("stdio");
+  return v;
+}
+
+struct VerdictRow {
+  const char* how;
+  bool stdio;
+  const char* row;  // the table's row for the test, normalized
+  int status;
+};
+
+class Verdicts : public ::testing::TestWithParam<VerdictRow> {};
+
+const char kHeading[] = "test      verdict";
+
+TEST_P(Verdicts, OfOneTest) {
+  const VerdictRow& row = GetParam();
+  WorkFolder w;
+  fs::create_directories(w.work() / "data/sample");
+  w.put("data/sample/1.in", file(kTask));
+  w.put("data/sample/1.ans", file("3 1 2 3\n"));
+  std::vector<std::string> args{"--time-limit",   "0.3", "--memory-limit", "64",
+                                "--output-limit", "1"};
+  if (row.stdio) args.push_back("--stdio");
+  for (const std::string& a : solution(row.how, row.stdio)) args.push_back(a);
+  const RunResult r = run_tool(w, "vesk-judge", args);
+  const std::string verdict =
+      std::string(row.row).substr(10, std::string(row.row).find(' ', 10) - 10);
+  std::string heading = "test      verdict";
+  heading += std::string(verdict.size() > 7 ? verdict.size() - 7 : 0, ' ');
+  const std::string summary =
+      row.status == 0
+          ? "accepted 1 of 1 test; largest CPU time # s, peak memory # MiB\n"
+          : "accepted 0 of 1 test; " + verdict + " 1; largest CPU time # s, peak memory # MiB\n";
+  EXPECT_EQ(normalized(r.out),
+            heading + "  cpu (s)  memory (MiB)  detail\n" + row.row + "\n" + summary);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, row.status);
+  // The temporary folder is gone, and nothing else was written.
+  EXPECT_EQ(entries(w.root() / "tmp"), std::vector<std::string>{});
+  EXPECT_EQ(entries(w.work()), std::vector<std::string>{"data"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Judge, Verdicts,
+    ::testing::Values(
+        VerdictRow{"right", false,
+                   "sample/1  Correct # #  every one of the 3 pieces is used once, in 1 groups", 0},
+        VerdictRow{"right", true,
+                   "sample/1  Correct # #  every one of the 3 pieces is used once, in 1 groups", 0},
+        VerdictRow{"wrong", false,
+                   "sample/1  LengthNotFound # #  line 1, column 3: length 1 of group 1 is 999, "
+                   "but no piece has that length",
+                   1},
+        VerdictRow{"silent", false, "sample/1  NoOutput # #  the program wrote no vesk.out", 1},
+        VerdictRow{"silent", true,
+                   "sample/1  MissingNumber # #  the count of group 1 is due, "
+                   "but the answer ends",
+                   1},
+        VerdictRow{"exit3", false, "sample/1  RuntimeError # #  exit status 3", 1},
+        VerdictRow{"crash", false, "sample/1  RuntimeError # #  ended by signal 11 (SIGSEGV)", 1},
+        VerdictRow{"loop", false, "sample/1  TimeLimit # #  CPU time # s, limit # s", 1},
+        // The CPU time of a child that the program waits for counts.
+        VerdictRow{"child-loop", false, "sample/1  TimeLimit # #  CPU time # s, limit # s", 1},
+        VerdictRow{"sleep", false,
+                   "sample/1  TimeLimit # #  wall time # s, limit # s (CPU time # s)", 1},
+        VerdictRow{"alloc", false, "sample/1  MemoryLimit # #  peak memory # MiB, limit 64 MiB", 1},
+        VerdictRow{"flood", false, "sample/1  OutputLimit # #  a file reached the limit of 1 MiB",
+                   1},
+        VerdictRow{"flood", true, "sample/1  OutputLimit # #  a file reached the limit of 1 MiB",
+                   1},
+        // The answer is judged against the test, not against the vesk.inp
+        // that the program rewrote.
+        VerdictRow{"tamper", false,
+                   "sample/1  LengthNotFound # #  line 1, column 3: length 1 of group 1 is 7, but "
+                   "no piece has that length",
+                   1}));
+
+// Put `tests` (path, bytes) into w's work folder.
+void put_tests(const WorkFolder& w, const std::vector<std::pair<std::string, std::string>>& tests) {
+  for (const auto& [path, bytes] : tests) {
+    fs::create_directories((w.work() / path).parent_path());
+    w.put(path, file(bytes));
+  }
+}
+
+// --keep leaves the folder of each test, named by its number and its name
+// made safe: a name cannot lead a path out of the folder.
+TEST(Judge, KeepsSafeFolders) {
+  WorkFolder w;
+  put_tests(w, {{"t/...in", kTask}, {"t/a\nb.in", kTask}, {"t/sub/c.in", kTask}});
+  const RunResult r =
+      run_tool(w, "vesk-judge", {"--tests", "t", "--keep", g_behave.string(), "right"});
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> kept = entries(w.root() / "tmp");
+  ASSERT_EQ(kept.size(), 1u);
+  const fs::path root = w.root() / "tmp" / kept[0];
+  EXPECT_EQ(r.err, "vesk-judge: kept " + root.string() + "\n");
+  EXPECT_EQ(entries(root), (std::vector<std::string>{
+                               "001-_..", "001-_...err", "001-_...inp", "002-a_b", "002-a_b.err",
+                               "002-a_b.inp", "003-sub_c", "003-sub_c.err", "003-sub_c.inp"}));
+  EXPECT_EQ(entries(root / "002-a_b"), (std::vector<std::string>{"vesk.inp", "vesk.out"}));
+  EXPECT_EQ(slurp(root / "002-a_b/vesk.out"), "3 1 2 3\n");
+  const std::string names = normalized(r.out);
+  EXPECT_NE(names.find("\n..      Correct"), std::string::npos) << names;
+  EXPECT_NE(names.find("\na\\x0Ab  Correct"), std::string::npos) << names;
+  EXPECT_NE(names.find("\nsub/c   Correct"), std::string::npos) << names;
+}
+
+// Tests side by side give the same table, in the order of the tests, and
+// the CSV holds the same rows.
+TEST(Judge, ParallelAndCsv) {
+  WorkFolder w;
+  put_tests(w, {{"t/1/vesk.inp", kTask},
+                {"t/2/vesk.inp", "2 2\n1 1\n1 1\n"},
+                {"t/3/vesk.inp", kTask},
+                {"t/4,\"x\"/vesk.inp", kTask}});
+  std::string tables[2];
+  for (const int jobs : {1, 3}) {
+    const RunResult r = run_tool(w, "vesk-judge",
+                                 {"--tests", "t", "-j", std::to_string(jobs), "--csv", "out.csv",
+                                  g_behave.string(), "right"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    tables[jobs == 1 ? 0 : 1] = normalized(r.out);
+    EXPECT_EQ(normalized(slurp(w.work() / "out.csv")),
+              "test,verdict,cpu_seconds,peak_mib,detail\r\n"
+              "1,Correct, #, #,\"every one of the 3 pieces is used once, in 1 groups\"\r\n"
+              "2,WrongSum, #, #,\"line 1, column 5: group 1 adds up to 2, but its required sum is "
+              "1\"\r\n"
+              "3,Correct, #, #,\"every one of the 3 pieces is used once, in 1 groups\"\r\n"
+              "\"4,\"\"x\"\"\",Correct, #, #,\"every one of the 3 pieces is used once, in 1 "
+              "groups\"\r\n");
+  }
+  EXPECT_EQ(tables[0], tables[1]);
+}
+
+// --tests may be repeated, each folder's tests under its name, and the
+// arguments after PROGRAM are its own, options or not.
+TEST(Judge, RepeatedTestsAndProgramArguments) {
+  WorkFolder w;
+  put_tests(w, {{"a/1.in", kTask}, {"b/x/vesk.inp", kTask}});
+  const RunResult r = run_tool(w, "vesk-judge",
+                               {"--tests", "a", "--tests=b", g_behave.string(), "right", "--keep"});
+  EXPECT_EQ(normalized(r.out),
+            "test  verdict  cpu (s)  memory (MiB)  detail\n"
+            "a/1   Correct # #  every one of the 3 pieces is used once, in 1 groups\n"
+            "b/x   Correct # #  every one of the 3 pieces is used once, in 1 groups\n"
+            "accepted 2 of 2 tests; largest CPU time # s, peak memory # MiB\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+// A child that the program leaves running is killed with its group.
+TEST(Judge, KillsWhatTheProgramLeaves) {
+  WorkFolder w;
+  put_tests(w, {{"data/1.in", kTask}});
+  const RunResult r = run_tool(w, "vesk-judge", {"--keep", g_behave.string(), "orphan"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::vector<std::string> kept = entries(w.root() / "tmp");
+  ASSERT_EQ(kept.size(), 1u);
+  const std::string pid = slurp(w.root() / "tmp" / kept[0] / "001-1/child.pid");
+  ASSERT_FALSE(pid.empty());
+  // Gone, or a zombie that its new parent has yet to reap.
+  const std::string stat = slurp("/proc/" + pid.substr(0, pid.size() - 1) + "/stat");
+  EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
+}
+
+struct UseRow {
+  std::vector<std::string> files;  // put into the work folder, each with kTask
+  std::vector<std::string> args;   // BEHAVE stands for the little solution
+  std::string err;
+  int status;
+};
+
+class Refusals : public ::testing::TestWithParam<UseRow> {};
+
+TEST_P(Refusals, SayWhy) {
+  const UseRow& row = GetParam();
+  WorkFolder w;
+  for (const std::string& f : row.files)
+    put_tests(w, {{f, f.find("empty") != std::string::npos ? "" : kTask}});
+  std::vector<std::string> args = row.args;
+  for (std::string& a : args)
+    if (a == "BEHAVE") a = g_behave.string();
+  const RunResult r = run_tool(w, "vesk-judge", args);
+  const std::string& err = row.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(std::regex_replace(r.err, std::regex("vesk-judge-[A-Za-z0-9]{6}"), "vesk-judge-X"),
+            err);
+  EXPECT_EQ(r.status, row.status);
+  EXPECT_EQ(entries(w.root() / "tmp"), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Judge, Refusals,
+    ::testing::Values(
+        UseRow{{},
+               {"BEHAVE"},
+               "vesk-judge: no --tests given, and no data/ folder here; see vesk-judge --help\n",
+               3},
+        UseRow{{},
+               {"--tests", "nope", "BEHAVE"},
+               "vesk-judge: the tests \"nope\": No such file or directory\n",
+               3},
+        UseRow{{"data/x.txt"},
+               {"BEHAVE"},
+               "vesk-judge: the tests \"data\": no NAME.in and no folder with a vesk.inp\n",
+               3},
+        UseRow{{"data/x.in"},
+               {"--tests", "data/x.in", "BEHAVE"},
+               "vesk-judge: the tests \"data/x.in\": not a folder\n",
+               3},
+        // A test the checker cannot use is the tests' fault, never a verdict.
+        UseRow{{"data/1.in", "data/2-empty.in"},
+               {"BEHAVE", "right"},
+               "vesk-judge: test \"2-empty\": cannot use the task input "
+               "\"data/2-empty.in\": N is due, but the file ends\n",
+               3},
+        UseRow{{"data/1.in"}, {}, "vesk-judge: no PROGRAM given\n", 2},
+        UseRow{{"data/1.in"},
+               {"./nope"},
+               "vesk-judge: cannot run \"./nope\": No such file or directory\n",
+               2},
+        UseRow{{"data/1.in"},
+               {"no-such-program-here"},
+               "vesk-judge: cannot run \"no-such-program-here\": not found in PATH\n",
+               2},
+        UseRow{{"data/1.in"}, {"data"}, "vesk-judge: cannot run \"data\": not found in PATH\n", 2},
+        UseRow{{"data/1.in"}, {"./data"}, "vesk-judge: cannot run \"./data\": Is a directory\n", 2},
+        UseRow{{"data/1.in"},
+               {"./data/1.in"},
+               "vesk-judge: cannot run \"./data/1.in\": Permission denied\n",
+               2},
+        UseRow{
+            {"data/1.in"},
+            {"--time-limit", "0", "BEHAVE"},
+            "vesk-judge: --time-limit: \"0\" is not a number of seconds above 0, up to 86400; see "
+            "vesk-judge --help\n",
+            2},
+        UseRow{{"data/1.in"},
+               {"--time-limit", "2s", "BEHAVE"},
+               "vesk-judge: --time-limit: \"2s\" is not a number of seconds above 0, up to "
+               "86400; see vesk-judge --help\n",
+               2},
+        UseRow{{"data/1.in"},
+               {"--memory-limit", "-5", "BEHAVE"},
+               "vesk-judge: --memory-limit: \"-5\" is not a whole number of MiB from 1 to 1048576; "
+               "see vesk-judge --help\n",
+               2},
+        UseRow{{"data/1.in"},
+               {"-j", "0", "BEHAVE"},
+               "vesk-judge: -j: \"0\" is not a count from 1 to 256; see vesk-judge --help\n",
+               2},
+        UseRow{{"data/1.in"},
+               {"--tests"},
+               "vesk-judge: --tests needs a value; see vesk-judge --help\n",
+               2},
+        UseRow{{"data/1.in"},
+               {"--fast", "BEHAVE"},
+               "vesk-judge: unknown option \"--fast\"; see vesk-judge --help\n",
+               2},
+        UseRow{{"data/1.in"},
+               {"--csv", "a", "--csv", "b", "BEHAVE"},
+               "vesk-judge: --csv is given twice; see vesk-judge --help\n",
+               2},
+        // Found before the tests run.
+        UseRow{{"data/1.in"},
+               {"--csv", "no/such/x.csv", "BEHAVE", "right"},
+               "vesk-judge: cannot write \"no/such/x.csv\": No such file or directory\n",
+               2}));
+
+// The help that man pages are made from, and the version.
+TEST(Both, HelpAndVersion) {
+  for (const char* tool : {"vesk-judge", "vesk-stress"}) {
+    WorkFolder w;
+    const RunResult help = run_tool(w, tool, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(std::string("Usage: ") + tool + " [OPTION]... PROGRAM [ARG]...\n", 0),
+              0u);
+    for (const char* section : {"\nOptions:\n", "\nExit status:\n", "\nExamples:\n", "no sandbox"})
+      EXPECT_NE(help.out.find(section), std::string::npos) << tool << " " << section;
+    EXPECT_EQ(help.err, "");
+    const RunResult version = run_tool(w, tool, {"--version"});
+    EXPECT_EQ(version.out, std::string(tool) + " " VESK_PROJECT_VERSION "\n");
+    EXPECT_EQ(version.status, 0);
+  }
+}
+
+// Stress runs: the seed of every instance, then the smallest instance that
+// still fails the same way, its answer and its verdict.
+struct StressRow {
+  std::vector<std::string> args;  // BEHAVE stands for the little solution
+  std::string out;                // normalized
+  std::string err;
+  int status;
+};
+
+class Stress : public ::testing::TestWithParam<StressRow> {};
+
+TEST_P(Stress, Runs) {
+  const StressRow& row = GetParam();
+  WorkFolder w;
+  std::vector<std::string> args = row.args;
+  for (std::string& a : args)
+    if (a == "BEHAVE") a = g_behave.string();
+  const RunResult r = run_tool(w, "vesk-stress", args);
+  EXPECT_EQ(normalized(r.out), row.out);
+  EXPECT_EQ(r.err, row.err);
+  EXPECT_EQ(r.status, row.status);
+  EXPECT_EQ(entries(w.root() / "tmp"), std::vector<std::string>{});
+}
+
+// A wrong answer shrinks to the one piece the fault needs, and the instance
+// and the answer are written where the command line says.
+TEST(Stress, SavesTheSmallest) {
+  WorkFolder w;
+  const RunResult r =
+      run_tool(w, "vesk-stress",
+               {"--family", "one-group", "--line-end", "crlf", "--save-input", "small.inp",
+                "--save-answer", "small.out", g_behave.string(), "long-fails"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(slurp(w.work() / "small.inp"), "1 1\r\n100\r\n100\r\n");
+  EXPECT_EQ(slurp(w.work() / "small.out"), "0\n");
+  const std::string out = normalized(r.out);
+  EXPECT_EQ(out.substr(out.find("\n--- the instance")),
+            "\n--- the instance (vesk.inp)\n1 1\\x0D\n100\\x0D\n100\\x0D\n"
+            "--- the answer (vesk.out)\n0\n"
+            "--- the verdict\n"
+            "WrongSum: line 1, column 1: group 1 adds up to 0, but its required sum is 100\n");
+  EXPECT_EQ(out.rfind("run 1: vesk-gen one-group --line-end crlf --seed 1: WrongSum: ", 0), 0u)
+      << out;
+}
+
+const char kShrunkLong[] =
+    "--- the instance (vesk.inp)\n"
+    "1 1\n"
+    "100\n"
+    "100\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Judge, Stress,
+    ::testing::Values(
+        StressRow{{"--family", "one-group", "--n", "4", "--runs", "2", "BEHAVE", "right"},
+                  "run 1: vesk-gen one-group --n 4 --seed 1: Correct: every one of the 4 pieces "
+                  "is used once, in 1 groups\n"
+                  "run 2: vesk-gen one-group --n 4 --seed 2: Correct: every one of the 4 pieces "
+                  "is used once, in 1 groups\n"
+                  "nothing failed in 2 runs\n",
+                  "",
+                  0},
+        StressRow{{"--family", "one-group", "--n", "3", "--max-length", "150", "--runs", "3",
+                   "--stdio", "BEHAVE", "long-exits", "stdio"},
+                  "run 1: vesk-gen one-group --n 3 --max-length 150 --seed 1: Correct: every one "
+                  "of the 3 pieces is used once, in 1 groups\n"
+                  "run 2: vesk-gen one-group --n 3 --max-length 150 --seed 2: RuntimeError: exit "
+                  "status 3\n"
+                  "failed: run 2, after # s: vesk-gen one-group --n 3 --max-length 150 --seed 2 (3 "
+                  "pieces, 1 group): RuntimeError: exit status 3\n"
+                  "shrunk in # s and 22 tries to 1 piece, 1 group\n" +
+                      std::string(kShrunkLong) +
+                      "--- the answer (vesk.out)\n"
+                      "--- the verdict\n"
+                      "RuntimeError: exit status 3\n",
+                  "",
+                  1},
+        StressRow{{"--family", "unsolvable", "BEHAVE"},
+                  "",
+                  "vesk-stress: the family unsolvable has no split, so no answer can be right; "
+                  "choose another\n",
+                  2},
+        StressRow{{"--family", "nope", "BEHAVE"},
+                  "",
+                  "vesk-stress: --family: \"nope\" is not a family; see vesk-stress --help\n",
+                  2},
+        StressRow{{"--family", "singletons", "--n", "5", "--m", "3", "BEHAVE"},
+                  "",
+                  "vesk-stress: singletons: --n and --m must be equal\n",
+                  2},
+        StressRow{{"--runs", "0", "BEHAVE"},
+                  "",
+                  "vesk-stress: --runs: \"0\" is not a count from 1; see vesk-stress --help\n",
+                  2},
+        StressRow{{"--family", "random"}, "", "vesk-stress: no PROGRAM given\n", 2}));
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s [gtest flags] BIN_DIR BEHAVE\n", argv[0]);
+    return 2;
+  }
+  g_bin = fs::absolute(argv[1]);
+  g_behave = fs::absolute(argv[2]);
+  // A child that the shell would reap is ours to reap here: nothing to do.
+  return RUN_ALL_TESTS();
+}

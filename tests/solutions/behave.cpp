@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+// A little solution that behaves as its first argument says, for the tests
+// of vesk-judge and vesk-stress. It reads vesk.inp and writes vesk.out, or
+// with a second argument "stdio" reads standard input and writes standard
+// output. Its right answer puts every piece into group 1 (right when M = 1).
+//
+//   right, wrong, silent, exit3, crash, loop, sleep, alloc, flood,
+//   child-loop (waits for a child that loops), orphan (leaves a child that
+//   loops, and answers), tamper (rewrites vesk.inp, then answers it),
+//   long-fails (wrong when some piece is 100 or longer),
+//   long-exits (status 3 when some piece is 100 or longer)
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned long> read_pieces(std::FILE* in) {
+  unsigned long n = 0, m = 0;
+  std::vector<unsigned long> pieces;
+  if (std::fscanf(in, "%lu %lu", &n, &m) != 2) return pieces;
+  for (unsigned long i = 0; i < n; ++i) {
+    unsigned long l = 0;
+    if (std::fscanf(in, "%lu", &l) != 1) break;
+    pieces.push_back(l);
+  }
+  return pieces;
+}
+
+void write_group(std::FILE* out, const std::vector<unsigned long>& pieces, std::size_t count) {
+  std::fprintf(out, "%zu", count);
+  for (std::size_t i = 0; i < count; ++i) std::fprintf(out, " %lu", pieces[i]);
+  std::fprintf(out, "\n");
+}
+
+void burn() {
+  volatile unsigned long x = 0;
+  for (;;) x = x + 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string how = argc > 1 ? argv[1] : "right";
+  const bool stdio = argc > 2 && std::strcmp(argv[2], "stdio") == 0;
+  if (how == "loop") burn();
+  if (how == "sleep") {
+    for (;;) pause();
+  }
+  if (how == "alloc") {
+    for (;;) {
+      char* p = static_cast<char*>(std::malloc(1 << 20));
+      if (p == nullptr) return 9;
+      std::memset(p, 1, 1 << 20);
+    }
+  }
+  if (how == "child-loop") {
+    const pid_t pid = fork();
+    if (pid == 0) burn();
+    waitpid(pid, nullptr, 0);
+    return 0;
+  }
+  if (how == "tamper") {
+    std::FILE* f = std::fopen("vesk.inp", "w");
+    std::fputs("1 1\n7\n7\n", f);
+    std::fclose(f);
+  }
+  std::FILE* in = stdio ? stdin : std::fopen("vesk.inp", "r");
+  if (in == nullptr) return 8;
+  const std::vector<unsigned long> pieces = read_pieces(in);
+  if (how == "silent") return 0;
+  if (how == "crash") raise(SIGSEGV);
+  bool has_long = false;
+  for (const unsigned long l : pieces) has_long = has_long || l >= 100;
+  if (how == "long-exits" && has_long) return 3;
+  std::FILE* out = stdio ? stdout : std::fopen("vesk.out", "w");
+  if (out == nullptr) return 8;
+  if (how == "flood") {
+    for (;;) std::fputs("1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n", out);
+  }
+  if (how == "wrong") {
+    std::fputs("1 999\n", out);
+    return 0;
+  }
+  write_group(out, pieces, how == "long-fails" && has_long ? pieces.size() - 1 : pieces.size());
+  std::fflush(out);
+  if (how == "exit3") return 3;
+  if (how == "orphan") {
+    if (fork() == 0) {
+      std::FILE* f = std::fopen("child.tmp", "w");
+      std::fprintf(f, "%d\n", static_cast<int>(getpid()));
+      std::fclose(f);
+      std::rename("child.tmp", "child.pid");
+      burn();
+    }
+    // The child's pid is written before the answer is judged.
+    while (access("child.pid", F_OK) != 0) usleep(1000);
+  }
+  return 0;
+}
