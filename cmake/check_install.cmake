@@ -56,8 +56,14 @@ endif()
 # The installed vesk-package writes a package with no option at all: its
 # programs beside it, the single files and the package data in
 # share/vesk-check.
+# SOLVER, when given, is the accepted solution's build to time instead of
+# the installed vesk-solve (a sanitized build's is too slow for that).
 set(written "${PREFIX}/written package")
-execute_process(COMMAND "${PREFIX}/bin/vesk-package" "${written}"
+set(solver)
+if(SOLVER)
+  set(solver --solver "${SOLVER}")
+endif()
+execute_process(COMMAND "${PREFIX}/bin/vesk-package" "${written}" ${solver}
                 ERROR_VARIABLE err RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT EXISTS "${written}/problem.yaml"
    OR NOT EXISTS "${written}/submissions/accepted/vesk-solve.cpp")

@@ -3,10 +3,11 @@
 // and run from another one, and the submissions are compiled with g++ and
 // judged on every test, the sample first.
 //
-//   vesk-package-test [gtest flags] [--static] [--dynamic-icpc PROGRAM] BUILD_DIR PROJECT_DIR
-//                     CACHE_DIR [GXX]
+//   vesk-package-test [gtest flags] [--static] [--solver PROGRAM] [--dynamic-icpc PROGRAM]
+//                     BUILD_DIR PROJECT_DIR CACHE_DIR [GXX]
 //
-// BUILD_DIR holds the programs and their single source files; compiled
+// BUILD_DIR holds the programs and their single source files; PROGRAM after
+// --solver is vesk-package's --solver; compiled
 // submissions are kept in CACHE_DIR, by a hash of their source. Without GXX
 // the submissions are not judged.
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ fs::path g_build, g_project, g_cache;
 std::string g_gxx;
 bool g_static = false;    // the programs under test are linked statically
 fs::path g_dynamic_icpc;  // a vesk-check-icpc linked dynamically
+std::string g_solver;     // vesk-package's --solver, when given
 
 // Runs a command in `dir`, with standard input from `in` when given and
 // standard output into `out` when given.
@@ -46,14 +48,16 @@ RunResult run_in(const fs::path& streams, const fs::path& dir, std::vector<std::
 }
 
 std::vector<std::string> package_args(const std::string& out) {
-  return {(g_build / "vesk-package").string(),
-          out,
-          "--bin",
-          g_build.string(),
-          "--sources",
-          g_build.string(),
-          "--project",
-          g_project.string()};
+  std::vector<std::string> args{(g_build / "vesk-package").string(),
+                                out,
+                                "--bin",
+                                g_build.string(),
+                                "--sources",
+                                g_build.string(),
+                                "--project",
+                                g_project.string()};
+  if (!g_solver.empty()) args.insert(args.end(), {"--solver", g_solver});
+  return args;
 }
 
 std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -624,10 +628,18 @@ TEST(Package, NotesADynamicValidator) {
   fs::create_symlink(g_dynamic_icpc, bin / "vesk-check-icpc");
   w.put("list", file("random --n 10 --m 3\n"));
   if (!fs::exists(g_build / "vesk-solve.cpp")) GTEST_SKIP() << "no vesk-solve.cpp: another note";
-  const RunResult o =
-      run_in(w.root(), w.work(),
-             {(g_build / "vesk-package").string(), "out", "--tests", "list", "--bin", "bin",
-              "--sources", g_build.string(), "--project", g_project.string()});
+  std::vector<std::string> args{(g_build / "vesk-package").string(),
+                                "out",
+                                "--tests",
+                                "list",
+                                "--bin",
+                                "bin",
+                                "--sources",
+                                g_build.string(),
+                                "--project",
+                                g_project.string()};
+  if (!g_solver.empty()) args.insert(args.end(), {"--solver", g_solver});
+  const RunResult o = run_in(w.root(), w.work(), args);
   const std::string tail =
       " is linked dynamically: a judge that runs it in a chroot may not start it; build without "
       "VESK_DYNAMIC and VESK_SANITIZE for a static one\n";
@@ -647,6 +659,10 @@ int main(int argc, char** argv) {
     const std::string option = argv[1];
     if (option == "--static") {
       g_static = true;
+    } else if (option == "--solver" && argc > 2) {
+      g_solver = fs::absolute(argv[2]).string();
+      --argc;
+      ++argv;
     } else if (option == "--dynamic-icpc" && argc > 2) {
       g_dynamic_icpc = fs::absolute(argv[2]);
       --argc;
@@ -659,7 +675,9 @@ int main(int argc, char** argv) {
     ++argv;
   }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s [gtest flags] BUILD_DIR PROJECT_DIR CACHE_DIR [GXX]\n",
+    std::fprintf(stderr,
+                 "usage: %s [gtest flags] [--static] [--solver PROGRAM] [--dynamic-icpc PROGRAM] "
+                 "BUILD_DIR PROJECT_DIR CACHE_DIR [GXX]\n",
                  argv[0]);
     return 2;
   }

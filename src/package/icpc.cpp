@@ -54,7 +54,7 @@ std::string problem_yaml() {
 }  // namespace
 
 bool write_icpc(Job& job) {
-  job.need_programs({"vesk-gen", "vesk-validate", "vesk-check-icpc", "vesk-solve"});
+  job.need_programs({"vesk-gen", "vesk-validate", "vesk-check-icpc"});
   job.need_data({"examples/vesk.inp", "examples/vesk.out", "package/problem.en.tex"});
   if (!job.begin()) return false;
 

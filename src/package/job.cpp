@@ -31,7 +31,7 @@ Judges judges_of(const Options& o) {
   j.input_validator = o.bin_dir + "/vesk-validate";
   j.validator_flags = kValidatorFlags;
   j.output_validator = o.bin_dir + "/vesk-check-icpc";
-  j.solver = o.bin_dir + "/vesk-solve";
+  j.solver = o.solver.empty() ? o.bin_dir + "/vesk-solve" : o.solver;
   j.time_limit_seconds = kTimeLimitSeconds;
   return j;
 }
@@ -60,6 +60,10 @@ void Job::need(const std::string& path, const char* option, const char* what) {
 void Job::need_programs(const std::vector<const char*>& names) {
   for (const char* n : names)
     need(bin(n), "--bin", "vesk-gen, vesk-validate, vesk-check-icpc and vesk-solve");
+  if (o_.solver.empty())
+    need(bin("vesk-solve"), "--bin", "vesk-gen, vesk-validate, vesk-check-icpc and vesk-solve");
+  else
+    need(o_.solver, "--solver", "the accepted solution's build");
 }
 
 void Job::need_sources(const std::vector<const char*>& names) {

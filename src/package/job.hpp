@@ -34,7 +34,8 @@ class Job {
   std::string project(const char* name) const { return o_.project_dir + "/" + name; }
   bool has_source(const char* name) const;
 
-  // Fails unless each file is there, naming the option that sets its folder.
+  // Fails unless each file is there, naming the option that sets its folder;
+  // need_programs asks for the accepted solution's build too.
   void need_programs(const std::vector<const char*>& names);
   void need_sources(const std::vector<const char*>& names);
   void need_data(const std::vector<const char*>& names);

@@ -8,8 +8,8 @@
 namespace vesk::package {
 
 const char* usage_text() {
-  return "Usage: vesk-package DIR [--bin DIR] [--sources DIR] [--project DIR] [--tests FILE] "
-         "[--polygon]\n"
+  return "Usage: vesk-package DIR [--bin DIR] [--sources DIR] [--project DIR] [--tests FILE]\n"
+         "                    [--solver FILE] [--polygon]\n"
          "Writes the problem package into DIR, which must be absent or empty, after\n"
          "checking every test with the package's validators and its accepted solution.\n"
          "\n"
@@ -23,6 +23,8 @@ const char* usage_text() {
          "                 tree (default: share/vesk-check of the installation)\n"
          "  --tests FILE   the secret tests, one line each as vesk-gen's family and\n"
          "                 options (default: package/tests.txt of --project)\n"
+         "  --solver FILE  the build of the accepted solution that the checks run and\n"
+         "                 time (default: vesk-solve of --bin)\n"
          "  --polygon      the files of a Polygon package instead of an ICPC package\n"
          "  --help         print this help and exit\n"
          "  --version      print the version and exit\n"
@@ -46,6 +48,7 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
                                             {"--sources", true},
                                             {"--project", true},
                                             {"--tests", true},
+                                            {"--solver", true},
                                             {"--polygon", false}});
   inv.help = c.action == CommandLine::Help;
   inv.version = c.action == CommandLine::Version;
@@ -64,6 +67,7 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
     std::string& value = opt.name == "--bin"       ? o.bin_dir
                          : opt.name == "--sources" ? o.sources_dir
                          : opt.name == "--project" ? o.project_dir
+                         : opt.name == "--solver"  ? o.solver
                                                    : o.tests_file;
     value = std::string(opt.value);
   }

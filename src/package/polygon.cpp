@@ -9,7 +9,7 @@
 namespace vesk::package {
 
 bool write_polygon(Job& job) {
-  job.need_programs({"vesk-gen", "vesk-validate", "vesk-check-icpc", "vesk-solve"});
+  job.need_programs({"vesk-gen", "vesk-validate", "vesk-check-icpc"});
   job.need_sources({"vesk-gen.cpp", "vesk-validate.cpp", "vesk-check-testlib.cpp"});
   job.need_data({"examples/vesk.inp", "examples/vesk.out"});
   if (!job.begin()) return false;

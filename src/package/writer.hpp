@@ -19,6 +19,8 @@ struct Options {
   std::string project_dir;  // examples/ and package/: the source tree, or empty for
                             // the installed share/vesk-check
   std::string tests_file;   // the test list; empty for project_dir/package/tests.txt
+  std::string solver;       // the accepted solution's build that the checks run and time;
+                            // empty for vesk-solve in bin_dir
   bool polygon = false;
 };
 
