@@ -151,19 +151,19 @@ int main(int argc, char** argv) {
 
   std::vector<Row> rows = {
       {"small", "small", "", false, Base::Empty, "", 1.2, 0},
-      {"large", "large", "", false, Base::Cat, "", 6, 40},
-      {"large-lf", "large-lf", "", false, Base::Cat, "", 6, 40},
-      {"large-wrong", "large-wrong", "", false, Base::Cat, "", 8, 40},
-      {"large-crlf/lf", "large-crlf", "", false, Base::CheckerOn, "large-lf", 1.1, 40},
-      {"distinct-1", "distinct-1", "", false, Base::Cat, "", 6, 40},
-      {"distinct-10", "distinct-10", "", false, Base::Cat, "", 6, 40},
-      {"distinct-100", "distinct-100", "", false, Base::Cat, "", 6, 40},
-      {"distinct-1000", "distinct-1000", "", false, Base::Cat, "", 6, 40},
-      {"digits", "digits", "", false, Base::Cat, "", 3, 8},
-      {"zeros", "zeros", "", false, Base::Cat, "", 3, 8},
-      {"zeros-crlf", "zeros-crlf", "", false, Base::Cat, "", 3, 8},
+      {"large", "large", "", false, Base::Cat, "", 8, 19},
+      {"large-lf", "large-lf", "", false, Base::Cat, "", 8, 19},
+      {"large-wrong", "large-wrong", "", false, Base::Cat, "", 9, 19},
+      {"large-crlf/lf", "large-crlf", "", false, Base::CheckerOn, "large-lf", 1.1, 19},
+      {"distinct-1", "distinct-1", "", false, Base::Cat, "", 6, 19},
+      {"distinct-10", "distinct-10", "", false, Base::Cat, "", 6, 19},
+      {"distinct-100", "distinct-100", "", false, Base::Cat, "", 6, 19},
+      {"distinct-1000", "distinct-1000", "", false, Base::Cat, "", 6, 19},
+      {"digits", "digits", "", false, Base::Cat, "", 1.5, 8},
+      {"zeros", "zeros", "", false, Base::Cat, "", 2.5, 8},
+      {"zeros-crlf", "zeros-crlf", "", false, Base::Cat, "", 2.5, 8},
       {"zeros-crlf/lf", "zeros-crlf", "", false, Base::CheckerOn, "zeros", 1.2, 8},
-      {"zeros-signed", "zeros-signed", "", false, Base::Cat, "", 3, 8},
+      {"zeros-signed", "zeros-signed", "", false, Base::Cat, "", 2.5, 8},
       {"validate", "validate", "vesk-validate", false, Base::CatInput, "", 3, 8},
   };
   for (const char* fe :
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
       for (const bool pipe : {false, true}) {
         if (pipe && std::string(fe) == "vesk-explain") continue;  // it takes no file names
         rows.push_back({std::string(fe + 5) + (pipe ? " pipe " : " file ") + dir, dir, fe, pipe,
-                        Base::Checker, "", 1.15, 0});
+                        Base::Checker, "", 1.1, 0});
       }
     }
   }

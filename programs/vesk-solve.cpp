@@ -2,9 +2,11 @@
 // proves that none exists. Status 0: a split, written in the layout of
 // vesk.out; 1: no split, with the reason on standard error; 2: unknown, the
 // time limit ran out (or the memory limit is too small); 3: the input or the
-// arguments cannot be used, or the answer cannot be written.
+// arguments cannot be used, memory ran out, or the answer cannot be written.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,10 +94,7 @@ Request read_request(const vesk::CommandLine& c) {
   return r;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  vesk::prepare_standard_streams();
+int run(int argc, char** argv, std::chrono::steady_clock::time_point start) {
   const vesk::CommandLine c =
       vesk::parse_command_line(std::vector<std::string_view>(argv + 1, argv + argc),
                                {{"--time-limit", true}, {"--memory-limit", true}, {"-o", true}});
@@ -110,6 +109,7 @@ int main(int argc, char** argv) {
   Request request = read_request(c);
   if (!request.error.empty()) return usage_error(request.error);
   vesk::solve::Limits& limits = request.limits;
+  limits.start = start;
   const bool from_stdin = !request.input;
   const std::string input(request.input.value_or("")), output(request.output.value_or(""));
   const std::string name = from_stdin ? "standard input" : input;
@@ -124,24 +124,29 @@ int main(int argc, char** argv) {
     return fail(name + ": " + load.error.message(), 3);
   }
 
-  // The bound covers the whole program: the instance, the groups found and
-  // the answer's text are taken off before the solver's share.
-  const std::size_t n = load.instance.lengths.size(), m = load.instance.sums.size();
-  const std::size_t own = (std::size_t{1} << 20) + n * (4 + 4 + 11) + m * (4 + 24 + 11);
-  if (limits.memory_bytes <= own)
-    return fail("unknown: the memory limit is too small for the instance", 2);
-  limits.memory_bytes -= own;
-
   const vesk::solve::Result result = vesk::solve::solve(load.instance, limits);
   if (result.status == vesk::solve::Status::NoSplit) return fail("no split: " + result.reason, 1);
   if (result.status == vesk::solve::Status::Unknown) return fail("unknown: " + result.reason, 2);
 
   const std::string text = vesk::solve::answer_text(result.groups);
-  if (!request.output) {
-    vesk::write_stdout(text);
-    return 0;
-  }
-  const int error = vesk::write_file(output, text);
-  if (error != 0) return fail(output + ": " + std::string(vesk::error_text(error)), 3);
+  const int error = request.output ? vesk::write_file(output, text) : vesk::write_stdout(text);
+  if (error != 0)
+    return fail((request.output ? vesk::quote_bytes(output, 120, 480) : "standard output") + ": " +
+                    std::string(vesk::error_text(error)),
+                3);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The time limit counts from here: reading and the quick proofs too.
+  const auto start = std::chrono::steady_clock::now();
+  vesk::prepare_standard_streams();
+  try {
+    return run(argc, argv, start);
+  } catch (const std::bad_alloc&) {
+    vesk::write_stderr("vesk-solve: out of memory\n");
+    return 3;
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -298,6 +299,39 @@ TEST(Pool, BatchBuildKeepsEveryPiece) {
       EXPECT_EQ(pool.unused(), all) << pieces << " pieces below " << spread;
       EXPECT_EQ(pool.zero_entries(), zeros) << pieces << " pieces below " << spread;
     }
+  }
+}
+
+// The sorted lists that matching by sorting compares: the sort against
+// std::sort on sizes around its block sizes and on lengths that share some
+// of their bytes, and the sub-multiset test against counts.
+TEST(SortedLengths, SortAndFit) {
+  std::mt19937 rng(3);
+  const std::uint32_t masks[] = {0xFFFFFFFFu, 0x3FFFFFFFu, 0xFFu, 0xFF00u, 0xFF000000u, 0u};
+  for (const std::size_t count : {0u, 1u, 2u, 15u, 16u, 17u, 255u, 4097u, 100000u}) {
+    for (const std::uint32_t mask : masks) {
+      std::vector<std::uint32_t> a(count), scratch(count);
+      for (auto& x : a) x = static_cast<std::uint32_t>(rng()) & mask;
+      std::vector<std::uint32_t> want = a;
+      std::sort(want.begin(), want.end());
+      sort_lengths(a.data(), a.size(), scratch.data());
+      ASSERT_EQ(a, want) << count << " lengths, mask " << mask;
+    }
+  }
+  struct Row {
+    std::vector<std::uint32_t> part, whole;
+    bool fits;
+  };
+  const Row rows[] = {
+      {{}, {}, true},          {{}, {0, 3}, true},        {{3}, {0, 3}, true},
+      {{3, 3}, {0, 3}, false}, {{3, 3}, {3, 3}, true},    {{2}, {1, 3}, false},
+      {{4}, {1, 3}, false},    {{1, 3}, {1, 2, 3}, true}, {{1, 2, 3, 3}, {1, 2, 3}, false},
+      {{0}, {1}, false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(fits_within(row.part.data(), row.part.size(), row.whole.data(), row.whole.size()),
+              row.fits)
+        << ::testing::PrintToString(row.part) << " in " << ::testing::PrintToString(row.whole);
   }
 }
 

@@ -14,9 +14,10 @@ namespace {
 
 // Runs a script of reads and renders each result: a number as its value,
 // NoMatch as "!", End as "$", a word that begins as "w", a char as "c<code>".
-std::vector<std::string> run(std::string_view bytes, std::string_view ops, std::size_t buffer) {
+std::vector<std::string> run(std::string_view bytes, std::string_view ops, std::size_t buffer,
+                             scan::Kernels kernels) {
   StringSource src(bytes);
-  Reader r(src, buffer);
+  Reader r(src, buffer, false, kernels);
   std::vector<std::string> out;
   for (char op : ops) {
     if (op == 'c') {
@@ -135,8 +136,11 @@ class ReaderTable : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(ReaderTable, SameResultsAtEveryBufferSize) {
   const ReaderCase& c = GetParam();
-  for (std::size_t size : kBufferSizes) {
-    EXPECT_EQ(run(c.bytes, c.ops, size), c.expect) << "buffer size " << size;
+  for (const scan::Kernels kernels : test::kernels_here()) {
+    for (std::size_t size : kBufferSizes) {
+      EXPECT_EQ(run(c.bytes, c.ops, size, kernels), c.expect)
+          << "buffer size " << size << ", " << test::kernels_name(kernels);
+    }
   }
 }
 
@@ -193,7 +197,7 @@ TEST(Reader, ReadFailureEndsTheTextAndIsReported) {
 // they must yield exactly the numbers that read_number alone yields.
 std::vector<std::string> numbers_alone(std::string_view bytes) {
   StringSource src(bytes);
-  Reader r(src);
+  Reader r(src, kDefaultBufferSize, false, scan::Kernels::Base);
   std::vector<std::string> out;
   for (;;) {
     std::uint32_t x = 0;
@@ -204,9 +208,9 @@ std::vector<std::string> numbers_alone(std::string_view bytes) {
 }
 
 std::vector<std::string> numbers_mixed(std::string_view bytes, std::size_t buffer,
-                                       std::mt19937& rng, std::size_t want) {
+                                       scan::Kernels kernels, std::mt19937& rng, std::size_t want) {
   StringSource src(bytes);
-  Reader r(src, buffer);
+  Reader r(src, buffer, false, kernels);
   std::vector<std::string> out;
   while (out.size() < want) {
     const auto op = rng() % 3;
@@ -254,9 +258,12 @@ TEST(Reader, BatchAndBulkReadsMatchSingleReads) {
       }
     }
     const auto expect = numbers_alone(bytes);
-    for (std::size_t size : kBufferSizes) {
-      ASSERT_EQ(numbers_mixed(bytes, size, rng, expect.size()), expect)
-          << "buffer size " << size << ", bytes: " << ::testing::PrintToString(bytes);
+    for (const scan::Kernels kernels : test::kernels_here()) {
+      for (std::size_t size : kBufferSizes) {
+        ASSERT_EQ(numbers_mixed(bytes, size, kernels, rng, expect.size()), expect)
+            << "buffer size " << size << ", " << test::kernels_name(kernels)
+            << ", bytes: " << ::testing::PrintToString(bytes);
+      }
     }
   }
 }

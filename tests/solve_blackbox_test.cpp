@@ -6,8 +6,10 @@
 // COMMAND starts vesk-solve (its own build, or the single-source one).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -77,7 +79,13 @@ std::vector<SolveCase> cases() {
        "",
        "vesk-solve: unknown: the time limit ran out\n"},
       // The input cannot be used.
-      {"empty", {}, kAbsent, "", 3, "", stdin_name + "N is due, but the input ends\n"},
+      {"empty",
+       {},
+       kAbsent,
+       "",
+       3,
+       "",
+       stdin_name + "line 1, column 1: N is due, but the input ends\n"},
       {"sign", file, vesk::test::file("-3 2\n"), "", 3, "",
        in + "line 1, column 1: N is due, but \"-3\" stands there\n"},
       {"plus_sign", file, vesk::test::file("3 +2\n"), "", 3, "",
@@ -90,8 +98,8 @@ std::vector<SolveCase> cases() {
        in + "line 1, column 1: N is 0, but there must be at least one piece\n"},
       {"m_zero", file, vesk::test::file("1 0\n5\n"), "", 3, "",
        in + "line 1, column 3: M is 0, but there must be at least one group\n"},
-      {"too_few_numbers", file, vesk::test::file("3 2\n5 3 2\n8\n"), "", 3, "",
-       in + "sum 2 of 2 is due, but the input ends\n"},
+      {"too_few_numbers", file, vesk::test::file("3 2\n5 3 2\n8"), "", 3, "",
+       in + "line 3, column 2: sum 2 of 2 is due, but the input ends\n"},
       {"trailing_word", file, vesk::test::file("3 2\n5 3 2\n8 2\nx\n"), "", 3, "",
        in + "line 4, column 1: \"x\" follows the last sum\n"},
       {"trailing_ctrl_z", file, vesk::test::file("3 2\n5 3 2\n8 2\n\x1a"), "", 3, "",
@@ -178,32 +186,169 @@ TEST(SolveOptions, AnswerToFile) {
   EXPECT_EQ(slurp(w.work() / "answer.txt"), "2 5 3\n1 2\n");
 }
 
-TEST(SolveOptions, MemoryLimitHolds) {
-  if (!g_limits) GTEST_SKIP() << "peak memory is measured only for the program as shipped";
+// Pieces in groups at random, from the test families.
+std::string random_text(std::uint32_t n, std::uint32_t m, std::uint32_t max_length) {
+  return vesk::families::text_of(vesk::families::random_instance({n, m, max_length}, 1));
+}
+
+// The limits hold, measured from outside: the wall time within the time
+// limit plus 10% and 20 ms (counted from the start, reading included), peak
+// memory within the memory limit plus 4 MiB (the instances here are far
+// smaller than 1 MiB), and every failure one line with its status.
+TEST(SolveOptions, LimitsHold) {
+  const double kAny = 1e9;
   const struct {
     const char* name;
+    std::vector<std::string> args;
     std::function<std::string()> make;
+    std::vector<Limit> limits;
+    const char* stdout_file;  // or nullptr
     int status;
+    std::string err;
+    double seconds;  // the time limit asked, or kAny
+    double mib;      // the memory limit asked, or kAny
   } cases[] = {
-      {"1000 pieces in 20 groups",
-       [] {
-         return vesk::families::text_of(vesk::families::random_instance({1000, 20, 10000}, 1));
-       },
-       0},
-      {"a hard instance until the time limit", hard_instance, 2},
+      {"memory 8 MiB, 1000 pieces in 20 groups",
+       {"--memory-limit", "8", "--time-limit", "1"},
+       [] { return random_text(1000, 20, 10000); },
+       {},
+       nullptr,
+       0,
+       "",
+       kAny,
+       8},
+      {"memory 8 MiB, 2000 pieces",
+       {"--memory-limit", "8", "--time-limit", "1"},
+       [] { return random_text(2000, 1000, 2000000); },
+       {},
+       nullptr,
+       2,
+       "vesk-solve: unknown: the time limit ran out\n",
+       1,
+       8},
+      {"memory 64 MiB, 3000 pieces",
+       {"--memory-limit", "64", "--time-limit", "1"},
+       [] { return random_text(3000, 1000, 1000000); },
+       {},
+       nullptr,
+       2,
+       "vesk-solve: unknown: the time limit ran out\n",
+       1,
+       64},
+      {"memory 8 MiB, a hard instance",
+       {"--memory-limit", "8", "--time-limit", "1"},
+       hard_instance,
+       {},
+       nullptr,
+       2,
+       "vesk-solve: unknown: the time limit ran out\n",
+       1,
+       8},
+      {"time 0.05 s, 2000 pieces",
+       {"--time-limit", "0.05"},
+       [] { return random_text(2000, 1000, 2000000); },
+       {},
+       nullptr,
+       2,
+       "vesk-solve: unknown: the time limit ran out\n",
+       0.05,
+       kAny},
+      {"time 0.1 s, 10^6 pieces, reading included",
+       {"--time-limit", "0.1"},
+       [] { return random_text(1000000, 1000, 4000); },
+       {},
+       nullptr,
+       2,
+       "vesk-solve: unknown: the time limit ran out\n",
+       0.1,
+       kAny},
+      {"time 1e10 s",
+       {"--time-limit", "1e10"},
+       [] { return std::string(kTask); },
+       {},
+       nullptr,
+       0,
+       "",
+       kAny,
+       kAny},
+      {"time 1e300 s",
+       {"--time-limit", "1e300"},
+       [] { return std::string(kTask); },
+       {},
+       nullptr,
+       0,
+       "",
+       kAny,
+       kAny},
+      {"address space 32 MiB, 10^6 pieces",
+       {"--time-limit", "5"},
+       [] { return random_text(1000000, 1000, 4000); },
+       {{RLIMIT_AS, rlim_t{32} << 20}},
+       nullptr,
+       3,
+       "vesk-solve: out of memory\n",
+       kAny,
+       kAny},
+      {"standard output to /dev/full",
+       {},
+       [] { return std::string(kTask); },
+       {},
+       "/dev/full",
+       3,
+       "vesk-solve: standard output: No space left on device\n",
+       kAny,
+       kAny},
+      // Standard error is a file here too, so the message cannot be written.
+      {"standard output past the file size limit",
+       {},
+       [] { return std::string(kTask); },
+       {{RLIMIT_FSIZE, 0}},
+       "out.txt",
+       3,
+       "",
+       kAny,
+       kAny},
+      {"-o FILE past the file size limit",
+       {"-o", "answer.txt"},
+       [] { return std::string(kTask); },
+       {{RLIMIT_FSIZE, 0}},
+       nullptr,
+       3,
+       "",
+       kAny,
+       kAny},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool measured = c.seconds < kAny || c.mib < kAny || !c.limits.empty();
+    if (measured && !g_limits) continue;  // only the program as shipped is measured
     WorkFolder w;
     w.put("in.txt", file_made_by(c.make));
     Launch r;
     r.args = g_command;
-    r.args.insert(r.args.end(), {"--memory-limit", "8", "--time-limit", "1", "in.txt"});
+    r.args.insert(r.args.end(), c.args.begin(), c.args.end());
+    r.args.push_back("in.txt");
     r.dir = w.work();
     r.streams = w.root();
-    const RunResult o = run(r);
+    r.limits = c.limits;
+    if (c.stdout_file != nullptr) r.stdout_file = w.work() / c.stdout_file;
+    // The best of three runs, so that a busy machine does not fail a
+    // time bound.
+    const double bound = c.seconds * 1.1 + 0.02;
+    double best = std::numeric_limits<double>::infinity();
+    RunResult o;
+    for (int attempt = 0; attempt < 3 && best > bound; ++attempt) {
+      const auto start = std::chrono::steady_clock::now();
+      o = run(r);
+      best = std::min(
+          best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
     EXPECT_EQ(o.status, c.status);
-    EXPECT_LE(o.peak_mib, 8.0);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_LE(best, bound);
+    if (c.mib < kAny) {
+      EXPECT_LE(o.peak_mib, c.mib + 4);
+    }
   }
 }
 

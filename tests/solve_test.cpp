@@ -88,7 +88,7 @@ TEST(Solve, AgreesWithExhaustiveSearchOnSmallInstances) {
     ASSERT_EQ(r.status, expected ? Status::Found : Status::NoSplit) << r.reason;
     // With no room for the memo and the subset-sum tables, the same.
     Limits tight;
-    tight.memory_bytes = 8192;
+    tight.memory_bytes = least_memory(in.lengths.size(), in.sums.size()) + 8192;
     ASSERT_EQ(solve(in, tight).status, r.status);
     if (expected) {
       ++found;
@@ -165,12 +165,29 @@ TEST(Solve, ProvesEveryUnsolvableConstruction) {
   }
 }
 
-TEST(Solve, ResidueProof) {
-  // Every length but 1 is a multiple of 3, and three sums are not.
-  const Result r = solve({{3, 6, 9, 1}, {10, 5, 4}}, Limits{});
-  EXPECT_EQ(r.status, Status::NoSplit);
-  EXPECT_EQ(r.reason,
-            "3 sums are not multiples of 3, but only 1 length is not, and each such sum needs one");
+TEST(Solve, ResidueProofs) {
+  // Every sum can be made on its own; the residues of the pieces cannot
+  // serve all of them at once.
+  const struct {
+    Instance in;
+    const char* reason;
+  } cases[] = {
+      // Every length but 1 is a multiple of 3, and three sums are not.
+      {{{3, 6, 9, 1}, {10, 5, 4}},
+       "3 sums are not multiples of 3, but only 1 length is not, and each such sum needs one"},
+      // Three lengths of residue 1 modulo 5; the sums need 3 + 3 + 2 of them.
+      {{{1, 6, 11, 5, 10, 20, 25}, {28, 23, 27}},
+       "modulo 5, the sums' residues need at least 8 lengths that are not multiples of 5, but "
+       "there are 3"},
+      // Residue 4 modulo 5 takes four lengths of residue 1, and there are two.
+      {{{1, 6, 5, 10, 15}, {23, 14}},
+       "no lengths have residues that add up to 4 modulo 5, the residue of the sum 14"},
+  };
+  for (const auto& c : cases) {
+    const Result r = solve(c.in, Limits{});
+    EXPECT_EQ(r.status, Status::NoSplit);
+    EXPECT_EQ(r.reason, c.reason);
+  }
 }
 
 TEST(Solve, ProofsThatNeedTheSearch) {
@@ -180,8 +197,8 @@ TEST(Solve, ProofsThatNeedTheSearch) {
     Instance in;
     const char* why;
   } cases[] = {
-      {{{4, 2, 3, 8, 3}, {9, 6, 5}}, "the 8 fits only the 9, which then lacks 1"},
-      {{{2, 2, 7, 1, 7}, {5, 2, 12}}, "12 needs 7, 2, 2 and 1, and the 2 and 5 need a 2 each"},
+      {{{5, 6, 18, 9, 7, 31}, {15, 6, 55}}, "6 needs the 6, and then nothing makes 15"},
+      {{{8, 2, 25, 7, 20, 17}, {39, 20, 20}}, "two sums of 20, but one way to make 20"},
       {{{1, 8, 3, 2}, {2, 10, 2}}, "two sums of 2, but one piece of 2 and no two 1s"},
   };
   for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check/task_input.hpp"
 #include "text/reader.hpp"
@@ -37,6 +38,18 @@ class FailingSource final : public ByteSource {
  private:
   std::string_view bytes_;
 };
+
+// Every form of the byte scans that this processor runs: each must give the
+// same results.
+inline std::vector<scan::Kernels> kernels_here() {
+  std::vector<scan::Kernels> all = {scan::Kernels::Base};
+  if (scan::has_avx2()) all.push_back(scan::Kernels::Avx2);
+  return all;
+}
+
+inline const char* kernels_name(scan::Kernels k) {
+  return k == scan::Kernels::Avx2 ? "AVX2" : "base";
+}
 
 // The task data that the bytes of a task input file give.
 inline TaskData task_from(std::string_view bytes) {

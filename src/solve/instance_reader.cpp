@@ -27,7 +27,11 @@ class WordScanner {
     Word w;
     int c = get();
     while (c >= 0 && is_space(c)) c = get();
-    if (c < 0) return w;
+    if (c < 0) {  // the place where the input ends
+      w.line = line_;
+      w.column = column_;
+      return w;
+    }
     w.present = true;
     w.line = line_;
     w.column = column_ - 1;
@@ -123,6 +127,8 @@ InstanceLoad read_instance(ByteSource& source) {
       e.kind = ReadError::Ends;
       e.place = Place{};
       e.place.known = e.place.at_end = true;
+      e.place.line = w.line;  // where the input ends
+      e.place.column = w.column;
     } else if (!w.digits) {
       e.kind = ReadError::NotNumber;
     } else if (!w.fits) {

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The exact solver: splits the pieces into groups with the required sums,
 // or proves that no split exists.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,9 +19,13 @@ struct Instance {
 enum class Status { Found, NoSplit, Unknown };
 
 struct Limits {
-  double seconds = 0;  // 0: no limit
-  // What the solver may allocate beyond the instance itself. Tables that
-  // would pass it are cut down or left out; the search stays complete.
+  // Seconds from `start` (0: no limit). Any value above 0 holds, however
+  // large; past about 31 years it is none.
+  double seconds = 0;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  // What the solver, its result and the result's text (answer_text) may
+  // take beyond the instance itself. Tables that would pass it are cut
+  // down or left out; the search stays complete without them.
   std::size_t memory_bytes = std::size_t{256} << 20;
 };
 
@@ -29,13 +35,16 @@ struct Result {
   std::vector<std::vector<std::uint32_t>> groups;
   // One line: why no split exists (NoSplit), or what ran out (Unknown).
   std::string reason;
-  std::uint64_t nodes = 0;  // search nodes visited
 };
 
 // Exact and complete: with no time limit, the status is Found or NoSplit.
-// Unknown means the time limit ran out, or that the memory limit is too
-// small for the instance's own tables (about 40 bytes a piece).
+// Unknown means the time limit ran out, or that the memory limit is below
+// least_memory(). Throws std::bad_alloc when memory runs out.
 Result solve(const Instance& instance, const Limits& limits);
+
+// The least Limits::memory_bytes that the solver works with, for n pieces
+// and m groups: its own arrays, without the memo and the subset-sum tables.
+std::size_t least_memory(std::size_t n, std::size_t m);
 
 // A split in the layout of vesk.out: for each group a line with its count,
 // then its lengths, each line ending in LF.

@@ -11,14 +11,51 @@ using scan::is_digit;
 using scan::is_sign;
 using scan::is_space;
 
-Reader::Reader(ByteSource& source, std::size_t buffer_size, bool track_places)
+namespace {
+
+// The scans in the form the reader runs.
+const unsigned char* find_rule_byte(bool avx2, const unsigned char* p, const unsigned char* e) {
+#ifdef VESK_AVX2
+  if (avx2) return scan::avx2::find_rule_byte(p, e);
+#endif
+  (void)avx2;
+  return scan::find_rule_byte(p, e);
+}
+
+const unsigned char* skip_digits(bool avx2, const unsigned char* p) {
+#ifdef VESK_AVX2
+  if (avx2) return scan::avx2::skip_digits(p);
+#endif
+  (void)avx2;
+  return scan::skip_digits(p);
+}
+
+std::uint32_t count_zero_tokens(bool avx2, const unsigned char* p, const unsigned char* e,
+                                std::uint32_t max, const unsigned char** stop) {
+#ifdef VESK_AVX2
+  if (avx2) return scan::avx2::count_zero_tokens(p, e, max, stop);
+#endif
+  (void)avx2;
+  return scan::count_zero_tokens(p, e, max, stop);
+}
+
+}  // namespace
+
+Reader::Reader(ByteSource& source, std::size_t buffer_size, bool track_places,
+               scan::Kernels kernels)
     : source_(source),
       // One byte more than a read fills, for a CR carried to the next read.
-      storage_(new unsigned char[kFront + std::max<std::size_t>(buffer_size, 1) + 1 + kBack]),
-      buf_(storage_.get() + kFront),
+      storage_(
+          new unsigned char[kAlign + kFront + std::max<std::size_t>(buffer_size, 1) + 1 + kBack]),
+      // The kernel copies a read into a page-aligned buffer at full speed;
+      // at some offsets into a page the copy takes twice as long.
+      buf_(storage_.get() + kFront +
+           (kAlign - (reinterpret_cast<std::uintptr_t>(storage_.get()) + kFront) % kAlign) %
+               kAlign),
       capacity_(std::max<std::size_t>(buffer_size, 1)),
+      avx2_(kernels == scan::Kernels::Avx2 && scan::has_avx2()),
       places_(track_places ? new PlaceTracker : nullptr) {
-  std::memset(storage_.get(), 0, kFront);  // 8-byte loads may read it; keep it defined
+  std::memset(buf_ - kFront, 0, kFront);  // 8-byte loads may read it; keep it defined
 }
 
 // Turns the n raw bytes at buf_ into text, in place, and returns its length.
@@ -31,7 +68,8 @@ Reader::Reader(ByteSource& source, std::size_t buffer_size, bool track_places)
 std::size_t Reader::apply_byte_rules(std::size_t n) {
   std::size_t r = 0, w = 0;
   while (r < n) {
-    const std::size_t s = static_cast<std::size_t>(scan::find_rule_byte(buf_ + r, buf_ + n) - buf_);
+    const std::size_t s =
+        static_cast<std::size_t>(find_rule_byte(avx2_, buf_ + r, buf_ + n) - buf_);
     if (w != r) std::memmove(buf_ + w, buf_ + r, s - r);
     w += s - r;
     r = s;
@@ -214,7 +252,7 @@ ReadResult Reader::read_number(std::uint32_t& out) {
   std::uint32_t value = 0;
   for (;;) {
     const unsigned char* p = buf_ + pos_;
-    const unsigned char* q = scan::skip_digits(p);
+    const unsigned char* q = skip_digits(avx2_, p);
     value = scan::append_digits(value, p, q);
     pos_ = static_cast<std::size_t>(q - buf_);
     if (pos_ < end_ || !refill()) break;
@@ -238,7 +276,7 @@ std::size_t Reader::read_buffered(std::uint32_t* out, std::size_t max, std::uint
     const bool negative = *t == '-';
     if (is_sign(*t)) ++t;
     if (!is_digit(*t)) break;  // the byte after the text is not a digit either
-    const unsigned char* q = scan::skip_digits(t);
+    const unsigned char* q = skip_digits(avx2_, t);
     if (q == e) break;  // the digits may go on in the next buffer
     const std::uint32_t value = scan::append_digits(0, t, q);
     if (starts != nullptr) starts[k] = delivered_before_ + static_cast<std::uint64_t>(first - buf_);
@@ -264,7 +302,7 @@ int Reader::read_char() {
 std::uint32_t Reader::skip_zeros(std::uint32_t max) {
   const unsigned char* const e = buf_ + end_;
   const unsigned char* p = nullptr;
-  std::uint32_t n = scan::count_zero_tokens(buf_ + pos_, e, max, &p);
+  std::uint32_t n = count_zero_tokens(avx2_, buf_ + pos_, e, max, &p);
   const unsigned char* done = p;
   while (n < max) {
     const unsigned char* t = scan::skip_space(p, e);

@@ -19,6 +19,7 @@
 
 #include "text/byte_source.hpp"
 #include "text/place.hpp"
+#include "text/scan.hpp"
 
 namespace vesk {
 
@@ -86,8 +87,10 @@ class Reader {
   // Reads `source` through a buffer of `buffer_size` bytes (at least 1).
   // With `track_places`, it also keeps what place_of needs: the line ends
   // and dropped bytes seen so far, at a small cost per buffer.
+  // `kernels` picks the forms of the byte scans; every form gives the same
+  // results.
   explicit Reader(ByteSource& source, std::size_t buffer_size = kDefaultBufferSize,
-                  bool track_places = false);
+                  bool track_places = false, scan::Kernels kernels = scan::best_kernels());
 
   // A decimal integer with one optional sign; the value is taken modulo 2^32
   // and negated modulo 2^32 after a minus. Any count of digits is allowed.
@@ -153,14 +156,15 @@ class Reader {
   std::size_t apply_byte_rules(std::size_t n);
 
   // Room around the text: the digit conversion loads the 8 bytes that end
-  // at a digit, so up to 7 bytes before the text; the scans load 16 bytes
-  // from any byte of the text, and the block scans look at the byte after a
-  // 64-byte block, so up to 16 bytes after it (zeroed, so that no scan runs
-  // on past the text).
+  // at a digit, so up to 7 bytes before the text; the digit scans load 16
+  // or 32 bytes from any byte of the text up to the one after it, and the
+  // block scans look at the byte after a 64-byte block, so up to 32 bytes
+  // after it (zeroed, so that no scan runs on past the text).
+  static constexpr std::size_t kAlign = 4096;
   static constexpr std::size_t kFront = 16;
   static constexpr std::size_t kBack = 32;
   static_assert(kFront >= 8 - 1, "room for an 8-byte load that ends at the first byte");
-  static_assert(kBack >= 16, "room for a 16-byte load from the last byte");
+  static_assert(kBack >= 32, "room for a 32-byte load from the last byte");
 
   ByteSource& source_;
   std::unique_ptr<unsigned char[]> storage_;  // not zeroed: only the pages used are touched
@@ -176,6 +180,7 @@ class Reader {
   bool token_at_end_ = false;
   std::uint64_t last_zero_ = 0;
 
+  const bool avx2_;                       // the AVX2 forms of the scans run
   std::unique_ptr<PlaceTracker> places_;  // only when places are tracked
 };
 

@@ -16,7 +16,33 @@
 #define VESK_SSE2 1
 #endif
 
+// AVX2 forms, compiled beside the others under GCC and clang on x86 and
+// chosen at run time, so that the program still runs where AVX2 is absent;
+// VESK_NO_AVX2 leaves them out.
+#if defined(VESK_SSE2) && !defined(VESK_NO_AVX2) && (defined(__GNUC__) || defined(__clang__)) && \
+    (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define VESK_AVX2 1
+#define VESK_TARGET_AVX2 __attribute__((target("avx2,popcnt")))
+#endif
+
 namespace vesk::scan {
+
+// Which forms of the kernels a reader runs: those compiled in for every
+// processor of the target (portable or SSE2), or the AVX2 forms.
+enum class Kernels { Base, Avx2 };
+
+// Whether this processor runs the AVX2 forms.
+inline bool has_avx2() {
+#ifdef VESK_AVX2
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#else
+  return false;
+#endif
+}
+
+// The fastest forms this processor runs.
+inline Kernels best_kernels() { return has_avx2() ? Kernels::Avx2 : Kernels::Base; }
 
 inline constexpr unsigned char kCr = 0x0D;
 inline constexpr unsigned char kCtrlZ = 0x1A;
@@ -318,5 +344,91 @@ inline std::size_t read_plain_numbers(const unsigned char* p, const unsigned cha
 #endif
   return n;
 }
+
+#ifdef VESK_AVX2
+// The AVX2 forms: the same results as the forms above, 64 bytes a step where
+// those take 16. Each falls back to them for the rest of its bytes.
+namespace avx2 {
+
+VESK_TARGET_AVX2 inline __m256i load32(const unsigned char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+VESK_TARGET_AVX2 inline __m256i in_range32(__m256i x, char low, int count) {
+  const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
+  return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x80 + count)),
+                           _mm256_xor_si256(_mm256_sub_epi8(x, _mm256_set1_epi8(low)), bias));
+}
+VESK_TARGET_AVX2 inline __m256i white32(__m256i x) {
+  return _mm256_or_si256(in_range32(x, 0x09, 5), _mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')));
+}
+VESK_TARGET_AVX2 inline __m256i white_not_cr32(__m256i x) {
+  return _mm256_or_si256(in_range32(x, 0x09, 4), _mm256_cmpeq_epi8(x, _mm256_set1_epi8(' ')));
+}
+// The lanes of two masks as the 64 bits of a block.
+VESK_TARGET_AVX2 inline std::uint64_t bits64(__m256i low, __m256i high) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(low))) |
+         static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
+}
+
+// As scan::find_rule_byte.
+VESK_TARGET_AVX2 inline const unsigned char* find_rule_byte(const unsigned char* p,
+                                                            const unsigned char* e) {
+  const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCr));
+  const __m256i cz = _mm256_set1_epi8(static_cast<char>(kCtrlZ));
+  for (; e - p > 64; p += 64) {  // the byte after each of the 64 is in [p, e) too
+    __m256i m[2];
+    for (int k = 0; k < 2; ++k) {
+      const __m256i x = load32(p + 32 * k);
+      const __m256i lone_cr =
+          _mm256_andnot_si256(white_not_cr32(load32(p + 32 * k + 1)), _mm256_cmpeq_epi8(x, cr));
+      m[k] = _mm256_or_si256(lone_cr, _mm256_cmpeq_epi8(x, cz));
+    }
+    const std::uint64_t found = bits64(m[0], m[1]);
+    if (found != 0) return p + bits::lowest_bit(found);
+  }
+  return scan::find_rule_byte(p, e);
+}
+
+// As scan::skip_digits, with 32 readable bytes after the non-digit.
+VESK_TARGET_AVX2 inline const unsigned char* skip_digits(const unsigned char* p) {
+  for (;; p += 32) {
+    const auto digits =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(in_range32(load32(p), '0', 10)));
+    if (digits != 0xFFFFFFFFu) return p + bits::lowest_bit(~digits);
+  }
+}
+
+// As scan::count_zero_tokens.
+VESK_TARGET_AVX2 inline std::uint32_t count_zero_tokens(const unsigned char* p,
+                                                        const unsigned char* e, std::uint32_t max,
+                                                        const unsigned char** stop) {
+  std::uint32_t n = 0;
+  *stop = p;
+  const __m256i zero = _mm256_set1_epi8('0');
+  const __m256i plus = _mm256_set1_epi8('+');
+  const __m256i minus = _mm256_set1_epi8('-');
+  for (; e - p >= 64; p += 64) {
+    const __m256i x0 = load32(p), x1 = load32(p + 32);
+    // Bit i of z: byte i is '0'; of w: white space; of g: a sign.
+    const std::uint64_t z = bits64(_mm256_cmpeq_epi8(x0, zero), _mm256_cmpeq_epi8(x1, zero));
+    const std::uint64_t w = bits64(white32(x0), white32(x1));
+    const std::uint64_t g =
+        bits64(_mm256_or_si256(_mm256_cmpeq_epi8(x0, plus), _mm256_cmpeq_epi8(x0, minus)),
+               _mm256_or_si256(_mm256_cmpeq_epi8(x1, plus), _mm256_cmpeq_epi8(x1, minus)));
+    if ((z | w | g) != ~std::uint64_t{0}) break;
+    const std::uint64_t zero_after = p[64] == '0' ? 1 : 0;
+    if ((g & ~((z >> 1) | (zero_after << 63))) != 0) break;  // a sign without its digit
+    const std::uint64_t after = is_space(p[64]) || is_sign(p[64]) ? 1 : 0;
+    const std::uint64_t ends = z & (((w | g) >> 1) | (after << 63));
+    const auto count = static_cast<std::uint32_t>(__builtin_popcountll(ends));
+    if (count > max - n) break;
+    n += count;
+    if (ends != 0) *stop = p + bits::highest_bit(ends) + 1;
+  }
+  return n;
+}
+
+}  // namespace avx2
+#endif
 
 }  // namespace vesk::scan

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+#include "solve/quick_proof.hpp"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace vesk::solve {
+namespace {
+
+// The moduli the residue proofs try, from 2 up.
+constexpr std::uint32_t kResidueModuli = 64;
+// Table words times distinct lengths that the subset-sum proof may cost:
+// about 10 ms.
+constexpr std::size_t kSubsetSumWork = std::size_t{1} << 24;
+constexpr std::size_t kUnreachable = static_cast<std::size_t>(-1);
+
+std::vector<std::pair<std::uint32_t, std::size_t>> counted(std::vector<std::uint32_t> v) {
+  std::sort(v.begin(), v.end());
+  std::vector<std::pair<std::uint32_t, std::size_t>> out;
+  for (std::uint32_t x : v) {
+    if (out.empty() || out.back().first != x) out.emplace_back(x, 0);
+    ++out.back().second;
+  }
+  return out;
+}
+
+// For each residue t mod d, the fewest pieces whose residues add up to t,
+// taking at most the count of each residue there is; kUnreachable where
+// none do. `have[r]` counts the pieces of residue r.
+std::vector<std::size_t> fewest_for_residue(const std::vector<std::size_t>& have, std::uint32_t d) {
+  std::vector<std::size_t> best(d, kUnreachable), next;
+  best[0] = 0;
+  for (std::uint32_t r = 1; r < d; ++r) {
+    // More than d - 1 of one residue never shortens a way.
+    const std::size_t copies = std::min<std::size_t>(have[r], d - 1);
+    for (std::size_t k = 0; k < copies; ++k) {
+      next = best;
+      for (std::uint32_t t = 0; t < d; ++t)
+        if (best[t] != kUnreachable) {
+          const std::uint32_t u = (t + r) % d;
+          next[u] = std::min(next[u], best[t] + 1);
+        }
+      best.swap(next);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::string quick_proof(const std::vector<std::uint32_t>& pieces,
+                        const std::vector<std::uint32_t>& sums, std::size_t budget,
+                        Clock::time_point deadline) {
+  const std::size_t n = pieces.size();
+  const std::uint32_t longest = pieces.front(), shortest = pieces.back();
+  const std::uint32_t largest = *std::max_element(sums.begin(), sums.end());
+  const std::uint32_t smallest = *std::min_element(sums.begin(), sums.end());
+  if (longest > largest)
+    return "a piece of length " + decimal(longest) + " is longer than the largest sum, " +
+           decimal(largest);
+  if (sums.size() > n)
+    return decimal(sums.size()) + " groups with a sum above 0 need as many pieces, but only " +
+           decimal(n) + " pieces are longer than 0";
+  if (smallest < shortest)
+    return "the sum " + decimal(smallest) + " is less than the shortest piece, " +
+           decimal(shortest);
+  // Each group holds at least as many pieces as the longest ones it takes
+  // to reach its sum, and at most as many as the shortest ones that fit.
+  std::vector<std::uint64_t> small(n + 1, 0);  // small[i]: the i shortest
+  for (std::size_t i = 0; i < n; ++i) small[i + 1] = small[i] + pieces[n - 1 - i];
+  const std::uint64_t all = small.back();
+  const auto fit = [&](std::uint64_t bound) {  // the largest i with small[i] <= bound
+    return static_cast<std::size_t>(std::upper_bound(small.begin(), small.end(), bound) -
+                                    small.begin()) -
+           1;
+  };
+  std::uint64_t fewest = 0, most = 0;
+  for (std::uint32_t s : sums) {
+    fewest += n - fit(all - s);
+    most += fit(s);
+  }
+  if (fewest > n)
+    return "the groups need at least " + decimal(fewest) +
+           " pieces to reach their sums, but there are " + decimal(n);
+  if (most < n)
+    return "the groups hold at most " + decimal(most) +
+           " pieces within their sums, but there are " + decimal(n);
+  std::uint32_t g = 0;
+  for (std::uint32_t v : pieces) g = std::gcd(g, v);
+  if (g > 1)
+    for (std::uint32_t s : sums)
+      if (s % g != 0)
+        return "every length is a multiple of " + decimal(g) + ", but the sum " + decimal(s) +
+               " is not";
+  // Residues mod d: a group whose sum has residue t needs pieces whose
+  // residues add up to t, at least fewest[t] pieces that are not multiples
+  // of d. Together the groups cannot need more of them than there are.
+  const auto piece_values = counted(pieces), sum_values = counted(sums);
+  for (std::uint32_t d = 2; d <= kResidueModuli; ++d) {
+    std::vector<std::size_t> have(d, 0);
+    std::size_t pieces_off = 0;
+    for (const auto& [v, count] : piece_values) {
+      have[v % d] += count;
+      pieces_off += v % d != 0 ? count : 0;
+    }
+    std::size_t sums_off = 0;
+    for (const auto& [v, count] : sum_values) sums_off += v % d != 0 ? count : 0;
+    if (sums_off > pieces_off)
+      return decimal(sums_off) + " sums are not multiples of " + decimal(d) + ", but only " +
+             decimal(pieces_off) + (pieces_off == 1 ? " length is not" : " lengths are not") +
+             ", and each such sum needs one";
+    // A residue takes at most d - 1 pieces, when it can be made at all
+    // (a longer way holds a part that adds up to 0), so with that many
+    // pieces the proof below would most likely fail: it is skipped.
+    if (pieces_off >= (d - 1) * sums_off) continue;
+    const std::vector<std::size_t> need = fewest_for_residue(have, d);
+    std::size_t needed = 0;
+    for (const auto& [v, count] : sum_values) {
+      if (need[v % d] == kUnreachable)
+        return "no lengths have residues that add up to " + decimal(v % d) + " modulo " +
+               decimal(d) + ", the residue of the sum " + decimal(v);
+      needed += need[v % d] * count;
+    }
+    if (needed > pieces_off)
+      return "modulo " + decimal(d) + ", the sums' residues need at least " + decimal(needed) +
+             " lengths that are not multiples of " + decimal(d) + ", but there are " +
+             decimal(pieces_off);
+  }
+  // Every sum as a subset sum of all pieces, where that table is small. A
+  // set adds up to s when the others add up to all - s: the table goes up
+  // to the smaller of the two.
+  std::uint64_t top = 0;
+  for (std::uint32_t s : sums) top = std::max(top, std::min<std::uint64_t>(s, all - s));
+  const std::size_t words = static_cast<std::size_t>(top / 64 + 1);
+  if (words * 8 > budget || words * piece_values.size() > kSubsetSumWork) return {};
+  std::vector<std::uint64_t> bits(words, 0);
+  bits[0] = 1;
+  for (const auto& [v, count] : piece_values) {
+    if (Clock::now() >= deadline) return {};
+    add_pieces(bits.data(), words, v, count);
+  }
+  for (std::uint32_t s : sums)
+    if (!test_bit(bits.data(), std::min<std::uint64_t>(s, all - s)))
+      return "no set of pieces adds up to the sum " + decimal(s);
+  return {};
+}
+
+}  // namespace vesk::solve

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+#include "solve/tables.hpp"
+
+#include <cstring>
+
+namespace vesk::solve {
+namespace {
+
+// dst |= src << shift, over tables of `words` words.
+void shift_or(std::uint64_t* dst, const std::uint64_t* src, std::size_t words,
+              std::uint64_t shift) {
+  const std::size_t w = static_cast<std::size_t>(shift / 64);
+  const unsigned b = static_cast<unsigned>(shift % 64);
+  if (w >= words) return;
+  if (b == 0) {
+    for (std::size_t i = words; i-- > w;) dst[i] |= src[i - w];
+  } else {
+    for (std::size_t i = words; i-- > w + 1;)
+      dst[i] |= (src[i - w] << b) | (src[i - w - 1] >> (64 - b));
+    dst[w] |= src[0] << b;
+  }
+}
+
+}  // namespace
+
+void add_pieces(std::uint64_t* bits, std::size_t words, std::uint64_t v, std::uint64_t count) {
+  // Binary parts 1, 2, 4, ... and the rest cover every count from 0 up.
+  for (std::uint64_t part = 1; count > 0; part *= 2) {
+    const std::uint64_t take = std::min(part, count);
+    count -= take;
+    if (v * take >= words * 64) break;
+    shift_or(bits, bits, words, v * take);
+  }
+}
+
+void FailMemo::init(std::size_t key_words, std::size_t budget_bytes) {
+  key_words_ = key_words;
+  // Keys, and at most two slots an entry, three while the table grows.
+  max_entries_ = budget_bytes / (key_words * 4 + 3 * sizeof(Slot));
+  if (max_entries_ < 16) max_entries_ = 0;
+}
+
+bool FailMemo::contains(std::uint64_t hash, const std::uint32_t* key) const {
+  if (slots_.empty()) return false;
+  for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    const Slot& s = slots_[i];
+    if (s.entry == kEmpty) return false;
+    if (s.hash == hash && std::memcmp(&keys_[s.entry * key_words_], key, key_words_ * 4) == 0)
+      return true;
+  }
+}
+
+void FailMemo::insert(std::uint64_t hash, const std::uint32_t* key) {
+  if (count_ >= max_entries_) return;
+  if ((count_ + 1) * 2 > slots_.size()) grow();
+  if (slots_.empty()) return;
+  reserve_within(keys_, (count_ + 1) * key_words_, max_entries_ * key_words_);
+  keys_.insert(keys_.end(), key, key + key_words_);
+  place(hash, static_cast<std::uint32_t>(count_));
+  ++count_;
+}
+
+void FailMemo::place(std::uint64_t hash, std::uint32_t entry) {
+  std::size_t i = hash & mask_;
+  while (slots_[i].entry != kEmpty) i = (i + 1) & mask_;
+  slots_[i] = {hash, entry};
+}
+
+void FailMemo::grow() {
+  std::size_t size = slots_.empty() ? 1024 : slots_.size() * 2;
+  if (size > max_entries_ * 2) size = max_entries_ * 2;
+  std::size_t pow2 = 1;
+  while (pow2 < size) pow2 *= 2;
+  if (pow2 > max_entries_ * 2) pow2 /= 2;
+  if (pow2 <= slots_.size()) {
+    max_entries_ = count_;  // cannot grow within the budget
+    return;
+  }
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(pow2, Slot{0, kEmpty});
+  mask_ = pow2 - 1;
+  for (const Slot& s : old)
+    if (s.entry != kEmpty) place(s.hash, s.entry);
+}
+
+}  // namespace vesk::solve
