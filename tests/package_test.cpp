@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,10 +116,16 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
 }
 
 // `text` with the time a run took, such as "takes 0.43 s", written as
-// "takes #.## s".
+// "takes #.### s".
 std::string without_times(std::string text) {
-  static const std::regex time("takes [0-9]+\\.[0-9]{2} s");
-  return std::regex_replace(text, time, "takes #.## s");
+  const std::string word = "takes ";
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const std::size_t from = at + word.size();
+    const std::size_t to = text.find(" s", from);
+    if (to != std::string::npos && to > from && text.find_first_not_of("0123456789.", from) == to)
+      text.replace(from, to - from, "#.###");
+  }
+  return text;
 }
 
 struct Row {
@@ -129,7 +134,7 @@ struct Row {
   // the targets of links.
   std::vector<std::string> args;
   std::vector<std::pair<std::string, Entry>> files;  // put into the work folder first
-  std::string err;  // WORK stands for the work folder; "takes #.## s" for a run's time
+  std::string err;  // WORK stands for the work folder; "takes #.### s" for a run's time
   int status;
 };
 
@@ -200,8 +205,8 @@ const char kUnsolvable[] =
     "vesk-package: \"list\", line 2 (unsolvable --n 10): vesk-gen ended with status 2\n";
 
 const char kTooSlow[] =
-    "vesk-package: \"list\", line 2 (random --n 7 --m 2): the accepted solution takes #.## s "
-    "of CPU time, more than a tenth of the time limit (0.20 s)\n";
+    "vesk-package: \"list\", line 2 (random --n 7 --m 2): the accepted solution takes #.### s "
+    "of CPU time, more than a tenth of the time limit (0.200 s)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Package, Arguments,
@@ -360,14 +365,19 @@ class Icpc : public ::testing::Test {
     return found;
   }
 
-  // A validator's folder, copied and built as the format says: `build`
-  // runs in the copy.
+  // A validator's folder, copied as a zip tool may leave it (no execute
+  // bit on the program) and built as the format says, but from another
+  // folder: `build` must work from anywhere, as `run` must.
   static fs::path built(const std::string& folder) {
     const fs::path copy = folder_->root() / ("built-" + fs::path(folder).parent_path().string() +
                                              "-" + fs::path(folder).filename().string());
     if (!fs::exists(copy)) {
       fs::copy(root() / folder, copy, fs::copy_options::recursive);
-      const RunResult o = run_in(folder_->root(), copy, {"./build"});
+      for (const auto& e : fs::directory_iterator(copy))
+        if (e.path().filename() != "build")
+          fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write);
+      const RunResult o =
+          run_in(folder_->root(), folder_->root() / "elsewhere", {(copy / "build").string()});
       EXPECT_EQ(o.status, 0) << o.err;
     }
     return copy;

@@ -22,9 +22,10 @@ constexpr int kRejected = 43;
 // tenth it must keep, with room for a busy machine.
 constexpr double kWallBound = 3;
 
+// Milliseconds: a run just past its budget shows as past it.
 std::string seconds_text(double s) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.2f s", s);
+  std::snprintf(text, sizeof text, "%.3f s", s);
   return text;
 }
 
