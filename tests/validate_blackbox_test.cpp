@@ -293,6 +293,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "2 1\n4294967294 1\n4294967295\n",
                     {},
                     overview(kMin, kMin, "", kMax, kMax, false, false, false)},
+        // The total is at least N and at least M: here M, as every sum is 1.
+        OverviewRow{"total_at_its_least",
+                    "1 2\n2\n1 1\n",
+                    {},
+                    overview("", "", kMin, kMin, kMin, false, true, false)},
         OverviewRow{"invalid", "1 1\n0\n0\n", {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
