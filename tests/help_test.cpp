@@ -26,12 +26,10 @@ RunResult run_program(const std::vector<std::string>& args) {
   return run(l);
 }
 
-const char* const kPrograms[] = {"vesk-check-testlib", "vesk-check-icpc", "vesk-check-cms",
-                                 "vesk-explain",       "vesk-gen",        "vesk-validate",
-                                 "vesk-solve",         "vesk-package"};
+std::vector<std::string> g_programs;  // every program of the build but vesk-check
 
 TEST(Help, EveryProgramHasUsageOptionsExitStatusAndExamples) {
-  for (const std::string program : kPrograms) {
+  for (const std::string& program : g_programs) {
     const RunResult o = run_program({program, "--help"});
     EXPECT_EQ(o.status, 0) << program;
     EXPECT_EQ(o.err, "") << program;
@@ -56,7 +54,7 @@ TEST(Help, EveryProgramHasUsageOptionsExitStatusAndExamples) {
 }
 
 TEST(Help, EveryProgramAnswersVersion) {
-  for (const std::string program : kPrograms) {
+  for (const std::string& program : g_programs) {
     const RunResult o = run_program({program, "--version"});
     EXPECT_EQ(o.status, 0) << program;
     EXPECT_EQ(o.out, program + " " VESK_PROJECT_VERSION "\n");
@@ -108,7 +106,7 @@ TEST(Help, AWrongOptionIsAnsweredWithAHint) {
 // examples in every program's help.
 TEST(Help, Help2manReadsEveryProgram) {
   if (std::system("help2man --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no help2man";
-  for (const std::string program : kPrograms) {
+  for (const std::string& program : g_programs) {
     WorkFolder w;
     Launch l;
     l.args = {"help2man", "--no-info", "-N", (g_bin / program).string()};
@@ -126,10 +124,11 @@ TEST(Help, Help2manReadsEveryProgram) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s [gtest flags] BIN_DIR\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s [gtest flags] BIN_DIR PROGRAM...\n", argv[0]);
     return 2;
   }
   vesk::test::g_bin = vesk::test::fs::absolute(argv[1]);
+  vesk::test::g_programs.assign(argv + 2, argv + argc);
   return RUN_ALL_TESTS();
 }

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "gen/random.hpp"
+#include "text/splitmix.hpp"
 
 namespace vesk::families {
 
 class Rng {
  public:
   explicit Rng(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() { return gen::splitmix64(state_); }
+  std::uint64_t next() { return splitmix64(state_); }
   // Uniform in [lo, hi], by rejection.
   std::uint64_t in(std::uint64_t lo, std::uint64_t hi) {
     const std::uint64_t span = hi - lo + 1;

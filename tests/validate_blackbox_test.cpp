@@ -169,9 +169,12 @@ TEST_F(Calls, SolvableDemandsASplit) {
   const std::string why =
       "no split of the lengths into the sums exists: the groups need at least 4 pieces to "
       "reach their sums, but there are 3";
-  const RunResult batch = start({"--solvable", "split.in", "none.in"});
+  // A long line too, read many numbers at a time without --solvable: the
+  // solver gets every length.
+  w_.put("long.in", file(long_input().bytes));
+  const RunResult batch = start({"--solvable", "split.in", "none.in", "long.in"});
   EXPECT_EQ(batch.status, 1);
-  EXPECT_EQ(batch.out, "split.in: ok\nnone.in: " + why + "\n");
+  EXPECT_EQ(batch.out, "split.in: ok\nnone.in: " + why + "\nlong.in: ok\n");
   const RunResult testlib = start({"--solvable"}, "none.in");
   EXPECT_EQ(testlib.status, 3);
   EXPECT_EQ(testlib.err, "FAIL " + why + "\n");

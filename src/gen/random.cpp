@@ -2,13 +2,6 @@
 
 namespace vesk::gen {
 
-std::uint64_t splitmix64(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9e3779b97f4a7c15u);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-  return z ^ (z >> 31);
-}
-
 Rng::Rng(std::uint64_t seed) {
   // splitmix64 never yields four zero words in a row, the one state
   // xoshiro cannot leave.

@@ -2,17 +2,16 @@
 // xoshiro256** seeded through splitmix64, and integer draws made here
 // rather than by the standard library's distributions, whose results
 // differ between implementations.
-// xoshiro256** (Blackman and Vigna) and splitmix64 (Steele, Lea and Flood), both public domain.
+// xoshiro256** (Blackman and Vigna; public domain); splitmix64 is in text/.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-namespace vesk::gen {
+#include "text/splitmix.hpp"
 
-// One step of splitmix64: advances `state` and returns the next output.
-std::uint64_t splitmix64(std::uint64_t& state);
+namespace vesk::gen {
 
 class Rng {
  public:

@@ -122,7 +122,17 @@ InstanceLoad read_instance(ByteSource& source) {
       e.error = words.error();
       return false;
     }
+    // The place costs a string: kept for a fault, and for N and M, which
+    // may be 0.
+    if (w.present && w.digits && w.fits && count != 0) {
+      out = w.value;
+      return true;
+    }
     e.place = place_at(w.line, w.column, w.head);
+    if (w.present && w.digits && w.fits) {
+      out = w.value;
+      return true;
+    }
     if (!w.present) {
       e.kind = ReadError::Ends;
       e.place = Place{};
@@ -131,11 +141,8 @@ InstanceLoad read_instance(ByteSource& source) {
       e.place.column = w.column;
     } else if (!w.digits) {
       e.kind = ReadError::NotNumber;
-    } else if (!w.fits) {
-      e.kind = ReadError::TooLarge;
     } else {
-      out = w.value;
-      return true;
+      e.kind = ReadError::TooLarge;
     }
     e.due = what;
     if (count != 0) e.due += " " + std::to_string(index) + " of " + std::to_string(count);

@@ -15,8 +15,8 @@ constexpr std::uint32_t kResidueModuli = 64;
 constexpr std::size_t kSubsetSumWork = std::size_t{1} << 24;
 constexpr std::size_t kUnreachable = static_cast<std::size_t>(-1);
 
-std::vector<std::pair<std::uint32_t, std::size_t>> counted(std::vector<std::uint32_t> v) {
-  std::sort(v.begin(), v.end());
+// The distinct values of sorted `v`, each with its count.
+std::vector<std::pair<std::uint32_t, std::size_t>> counted(const std::vector<std::uint32_t>& v) {
   std::vector<std::pair<std::uint32_t, std::size_t>> out;
   for (std::uint32_t x : v) {
     if (out.empty() || out.back().first != x) out.emplace_back(x, 0);
@@ -96,7 +96,9 @@ std::string quick_proof(const std::vector<std::uint32_t>& pieces,
   // Residues mod d: a group whose sum has residue t needs pieces whose
   // residues add up to t, at least fewest[t] pieces that are not multiples
   // of d. Together the groups cannot need more of them than there are.
-  const auto piece_values = counted(pieces), sum_values = counted(sums);
+  std::vector<std::uint32_t> sorted_sums = sums;
+  std::sort(sorted_sums.begin(), sorted_sums.end());
+  const auto piece_values = counted(pieces), sum_values = counted(sorted_sums);
   for (std::uint32_t d = 2; d <= kResidueModuli; ++d) {
     std::vector<std::size_t> have(d, 0);
     std::size_t pieces_off = 0;

@@ -152,7 +152,7 @@ class Repair::State {
         if (v <= want) pairs.push_back({v, all[x], all[y]});
       }
     }
-    sort_by_sum(pairs);
+    radix_sort(pairs, [](const Pair& x) { return static_cast<std::uint64_t>(x.sum); });
     const auto find_pair = [&](std::int64_t v) {
       return std::lower_bound(pairs.begin(), pairs.end(), v,
                               [](const Pair& l, std::int64_t x) { return l.sum < x; });
@@ -181,22 +181,6 @@ class Repair::State {
     move_into(g, found[pick(found.size())]);
   }
 
-  // Sorts pairs by their sums (below 2^32): two passes of a radix sort,
-  // so that a refill costs a few passes over its pairs.
-  void sort_by_sum(std::vector<Pair>& pairs) {
-    sorted_pairs_.resize(pairs.size());
-    std::vector<std::size_t> count(std::size_t{1} << 16);
-    for (unsigned shift : {0u, 16u}) {
-      std::fill(count.begin(), count.end(), 0);
-      for (const Pair& p : pairs) ++count[(static_cast<std::uint64_t>(p.sum) >> shift) & 0xFFFF];
-      std::size_t at = 0;
-      for (std::size_t& c : count) at += std::exchange(c, at);
-      for (const Pair& p : pairs)
-        sorted_pairs_[count[(static_cast<std::uint64_t>(p.sum) >> shift) & 0xFFFF]++] = p;
-      pairs.swap(sorted_pairs_);
-    }
-  }
-
   // Makes `take` the pieces of group g; its old pieces go where most is missing.
   void move_into(std::size_t g, const std::vector<std::uint32_t>& take) {
     std::vector<std::uint32_t> old = bins_[g];
@@ -219,7 +203,7 @@ class Repair::State {
     }
   }
 
-  std::size_t pick(std::size_t n) { return static_cast<std::size_t>(splitmix(rng_) % n); }
+  std::size_t pick(std::size_t n) { return static_cast<std::size_t>(splitmix64(rng_) % n); }
 
   // Splits the pieces of groups a and b again, b as near its sum as can be.
   void resplit(std::size_t a, std::size_t b) {
@@ -386,7 +370,7 @@ class Repair::State {
   std::vector<std::uint32_t> pool_;
   std::vector<std::pair<std::int64_t, std::uint32_t>> half_;
   std::vector<std::pair<std::int64_t, std::uint32_t>> other_, scratch_, merged_;
-  std::vector<Pair> pairs_, sorted_pairs_;
+  std::vector<Pair> pairs_;
   const std::size_t sample_;
   std::uint64_t rng_ = 0x9E3779B97F4A7C15ull;
 };

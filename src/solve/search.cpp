@@ -33,8 +33,8 @@ Search::Search(const std::vector<std::uint32_t>& pieces, const std::vector<std::
   std::uint64_t seed = 0x5EED;
   item_key_.resize(k);
   cls_key_.resize(c);
-  for (auto& r : item_key_) r = splitmix(seed) | 1;
-  for (auto& r : cls_key_) r = splitmix(seed) | 1;
+  for (auto& r : item_key_) r = splitmix64(seed) | 1;
+  for (auto& r : cls_key_) r = splitmix64(seed) | 1;
   for (std::size_t i = 0; i < k; ++i) hash_ += item_key_[i] * cnt_[i];
   for (std::size_t i = 0; i < c; ++i) hash_ += cls_key_[i] * cls_cnt_[i];
   key_.resize(k + c);
@@ -183,7 +183,7 @@ Search::Outcome Search::run(std::uint64_t bound) {
         }
         const auto most = static_cast<std::uint32_t>(std::min<std::uint64_t>(cnt_[j], r / val_[j]));
         const std::uint32_t first =
-            randomize_ ? static_cast<std::uint32_t>(splitmix(rng_) % (most + std::uint64_t{1}))
+            randomize_ ? static_cast<std::uint32_t>(splitmix64(rng_) % (most + std::uint64_t{1}))
                        : most;
         steps_.push_back({static_cast<std::uint32_t>(j), first, first, most, Kind::Take});
         take(j, first);

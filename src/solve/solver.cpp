@@ -76,7 +76,6 @@ Result solve(const Instance& instance, const Limits& limits) {
     if (v > 0) pieces.push_back(v);
   for (std::uint32_t s : sums)
     if (s > 0) positive.push_back(s);
-  std::sort(pieces.begin(), pieces.end(), std::greater<>());
   const std::size_t zeros = lengths.size() - pieces.size();
   // Pieces of length 0 go to the first group with a sum above 0, or the first.
   std::size_t zero_group = 0;
@@ -86,6 +85,8 @@ Result solve(const Instance& instance, const Limits& limits) {
   Result res;
   res.groups.assign(sums.size(), {});
   if (!pieces.empty()) {
+    if (out_of_time()) return unknown(kTimeRanOut);
+    radix_sort(pieces, [](std::uint32_t v) { return ~v; });  // longest first
     if (out_of_time()) return unknown(kTimeRanOut);
     std::string proof = quick_proof(pieces, positive, budget, deadline);
     if (!proof.empty()) return no_split(std::move(proof));

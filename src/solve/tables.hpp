@@ -8,7 +8,10 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "text/splitmix.hpp"
 
 namespace vesk::solve {
 
@@ -76,11 +79,19 @@ void reserve_within(std::vector<T>& v, std::size_t need, std::size_t budget) {
   v.reserve(std::max(need, std::min(budget, 2 * v.capacity())));
 }
 
-inline std::uint64_t splitmix(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
+// Sorts `v` by key(x), below 2^32, stably: two passes of 16 bits.
+template <class T, class Key>
+void radix_sort(std::vector<T>& v, Key key) {
+  std::vector<T> out(v.size());
+  std::vector<std::size_t> count(std::size_t{1} << 16);
+  for (unsigned shift : {0u, 16u}) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const T& x : v) ++count[(key(x) >> shift) & 0xFFFF];
+    std::size_t at = 0;
+    for (std::size_t& c : count) at += std::exchange(c, at);
+    for (const T& x : v) out[count[(key(x) >> shift) & 0xFFFF]++] = x;
+    v.swap(out);
+  }
 }
 
 }  // namespace vesk::solve
