@@ -271,6 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
             "vesk-package: \"link/../full\" (that is, \"WORK/deep/full\") exists and is not an "
             "empty folder; nothing is written over it\n",
             1},
+        // Each failure gives the system's reason and the path.
+        Row{"folder_under_a_file",
+            with({"file/out"}, kSources),
+            {{"file", file("mine\n")}},
+            "vesk-package: cannot resolve \"file/out\": \"WORK/file/out\": Not a directory\n",
+            1},
         Row{"list_sets_answer",
             with({"out", "--tests", "list"}, kSources),
             {{"list", file("# tests\nrandom --n 5\nequal --answer x\n")}},
