@@ -96,7 +96,6 @@ struct VerdictRow {
 
 class Verdicts : public ::testing::TestWithParam<VerdictRow> {};
 
-
 TEST_P(Verdicts, OfOneTest) {
   const VerdictRow& row = GetParam();
   WorkFolder w;
