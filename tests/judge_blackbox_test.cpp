@@ -96,8 +96,6 @@ struct VerdictRow {
 
 class Verdicts : public ::testing::TestWithParam<VerdictRow> {};
 
-const char kHeading[] = "test      verdict";
-
 TEST_P(Verdicts, OfOneTest) {
   const VerdictRow& row = GetParam();
   WorkFolder w;

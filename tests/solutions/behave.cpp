@@ -64,9 +64,10 @@ int main(int argc, char** argv) {
   }
   if (how == "alloc") {
     for (;;) {
-      char* p = static_cast<char*>(std::malloc(1 << 20));
+      // Volatile writes, one a page, so that no compiler drops the memory.
+      volatile char* p = static_cast<char*>(std::malloc(1 << 20));
       if (p == nullptr) return 9;
-      std::memset(p, 1, 1 << 20);
+      for (std::size_t i = 0; i < (1u << 20); i += 4096) p[i] = 1;
     }
   }
   if (how == "child-loop") {
