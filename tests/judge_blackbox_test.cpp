@@ -9,12 +9,13 @@
 //
 // BIN_DIR holds vesk-judge and vesk-stress; BEHAVE is the little solution
 // (tests/solutions/behave.cpp).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,8 +35,25 @@ const char kTask[] = "3 1\n1 2 3\n6\n";
 // Times and memory vary from run to run: each decimal number, with the
 // blanks before it, becomes " #".
 std::string normalized(const std::string& s) {
-  static const std::regex decimal(" *[0-9]+\\.[0-9]+");
-  return std::regex_replace(s, decimal, " #");
+  const auto digit = [&](std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t j = i;
+    while (j < s.size() && s[j] == ' ') ++j;
+    std::size_t k = j;
+    while (digit(k)) ++k;
+    if (k > j && k < s.size() && s[k] == '.' && digit(k + 1)) {
+      k += 1;
+      while (digit(k)) ++k;
+      out += " #";
+      i = k;
+    } else {
+      // Not a decimal: the blanks and the digits stay as they are.
+      out.append(s, i, std::max(k, j + 1) - i);
+      i = std::max(k, j + 1);
+    }
+  }
+  return out;
 }
 
 // Runs `tool` with `args` in w's work folder, with TMPDIR in w's root, and
@@ -77,8 +95,6 @@ struct VerdictRow {
 };
 
 class Verdicts : public ::testing::TestWithParam<VerdictRow> {};
-
-const char kHeading[] = "test      verdict";
 
 TEST_P(Verdicts, OfOneTest) {
   const VerdictRow& row = GetParam();
@@ -136,12 +152,20 @@ INSTANTIATE_TEST_SUITE_P(
                    1},
         VerdictRow{"flood", true, "sample/1  OutputLimit # #  a file reached the limit of 1 MiB",
                    1},
+        VerdictRow{"flood-on", false,
+                   "sample/1  OutputLimit # #  a file reached the limit of 1 MiB", 1},
         // The answer is judged against the test, not against the vesk.inp
         // that the program rewrote.
         VerdictRow{"tamper", false,
                    "sample/1  LengthNotFound # #  line 1, column 3: length 1 of group 1 is 7, but "
                    "no piece has that length",
-                   1}));
+                   1}),
+    [](const ::testing::TestParamInfo<VerdictRow>& info) {
+      std::string name = info.param.how;
+      for (char& c : name)
+        if (c == '-') c = '_';
+      return name + (info.param.stdio ? "_stdio" : "");
+    });
 
 // Put `tests` (path, bytes) into w's work folder.
 void put_tests(const WorkFolder& w, const std::vector<std::pair<std::string, std::string>>& tests) {
@@ -233,6 +257,48 @@ TEST(Judge, KillsWhatTheProgramLeaves) {
   EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
 }
 
+// A solution does not outlive vesk-judge, even one stopped by a signal
+// (the solution's own process group does not get the terminal's Ctrl-C).
+TEST(Judge, SolutionEndsWithTheJudge) {
+  WorkFolder w;
+  put_tests(w, {{"data/1.in", kTask}});
+  const fs::path tmp = w.root() / "tmp";
+  fs::create_directories(tmp);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  std::vector<std::string> args{(g_bin / "vesk-judge").string(), "--time-limit", "60",
+                                g_behave.string(), "pid-sleep"};
+  auto argv = argv_of(args);
+  const pid_t judge = fork();
+  if (judge == 0) {
+    if (chdir(w.work().c_str()) != 0) _exit(126);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ASSERT_GT(judge, 0);
+  // Wait for the solution's pid.
+  std::string pid;
+  for (int i = 0; i < 500 && pid.empty(); ++i) {
+    usleep(10000);
+    for (const auto& e : fs::directory_iterator(tmp))
+      if (fs::exists(e.path() / "001-1/child.pid")) pid = slurp(e.path() / "001-1/child.pid");
+  }
+  ASSERT_FALSE(pid.empty());
+  kill(judge, SIGTERM);
+  EXPECT_NE(wait_bounded(judge, 10), -1);
+  const std::string proc = "/proc/" + pid.substr(0, pid.size() - 1) + "/stat";
+  std::string stat = slurp(proc);
+  for (int i = 0; i < 200 && !stat.empty() && stat.find(") Z ") == std::string::npos; ++i) {
+    usleep(10000);
+    stat = slurp(proc);
+  }
+  EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
+  if (!stat.empty()) kill(std::stoi(pid), SIGKILL);  // leave nothing running
+}
+
 struct UseRow {
   std::vector<std::string> files;  // put into the work folder, each with kTask
   std::vector<std::string> args;   // BEHAVE stands for the little solution
@@ -251,10 +317,8 @@ TEST_P(Refusals, SayWhy) {
   for (std::string& a : args)
     if (a == "BEHAVE") a = g_behave.string();
   const RunResult r = run_tool(w, "vesk-judge", args);
-  const std::string& err = row.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(std::regex_replace(r.err, std::regex("vesk-judge-[A-Za-z0-9]{6}"), "vesk-judge-X"),
-            err);
+  EXPECT_EQ(r.err, row.err);
   EXPECT_EQ(r.status, row.status);
   EXPECT_EQ(entries(w.root() / "tmp"), std::vector<std::string>{});
 }
@@ -424,6 +488,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "run 2: vesk-gen one-group --n 3 --max-length 150 --seed 2: RuntimeError: exit "
                   "status 3\n"
                   "failed: run 2, after # s: vesk-gen one-group --n 3 --max-length 150 --seed 2 (3 "
+                  "pieces, 1 group): RuntimeError: exit status 3\n"
+                  "shrunk in # s and 22 tries to 1 piece, 1 group\n" +
+                      std::string(kShrunkLong) +
+                      "--- the answer (vesk.out)\n"
+                      "--- the verdict\n"
+                      "RuntimeError: exit status 3\n",
+                  "",
+                  1},
+        // Shrinking keeps the verdict: a smaller instance that fails
+        // otherwise (a wrong answer, here) is not taken.
+        StressRow{{"--family", "one-group", "--n", "3", "--max-length", "150", "--seed", "2",
+                   "--runs", "1", "BEHAVE", "long-exits-else-wrong"},
+                  "run 1: vesk-gen one-group --n 3 --max-length 150 --seed 2: RuntimeError: exit "
+                  "status 3\n"
+                  "failed: run 1, after # s: vesk-gen one-group --n 3 --max-length 150 --seed 2 (3 "
                   "pieces, 1 group): RuntimeError: exit status 3\n"
                   "shrunk in # s and 22 tries to 1 piece, 1 group\n" +
                       std::string(kShrunkLong) +

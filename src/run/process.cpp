@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -122,8 +123,13 @@ void add_tree(pid_t pid, TreeUsage& u, int depth) {
 
 // In the child, between fork and exec: only calls that are safe there.
 // Writes the errno of a failed step to `report` and ends.
-[[noreturn]] void become(const Spawn& s, char* const* argv, const Limits& limits, int report) {
+[[noreturn]] void become(const Spawn& s, char* const* argv, const Limits& limits, int report,
+                         pid_t parent) {
   setpgid(0, 0);
+  // Its own process group keeps it from the terminal's Ctrl-C, so it ends
+  // when this process does, however that ends.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);
   // This process ignores SIGPIPE and SIGXFSZ; the program gets the defaults.
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
@@ -208,6 +214,7 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
     return u;
   }
   const double start = now_seconds();
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {
     u.error = std::string("cannot start a process: ") + std::strerror(errno);
@@ -217,7 +224,7 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
   }
   if (pid == 0) {
     ::close(report[0]);
-    become(s, argv.data(), limits, report[1]);
+    become(s, argv.data(), limits, report[1], parent);
   }
   ::close(report[1]);
   setpgid(pid, pid);  // as the child does, so that neither order races

@@ -142,8 +142,14 @@ Result run_test(const Solution& solution, const Place& place, std::string_view i
   const bool has_answer = ::lstat(answer.c_str(), &st) == 0;
   const auto output_bytes = static_cast<long long>(limits.output_mib) << 20;
 
-  if (u.ending == Ending::TimeLimit || u.cpu_seconds > limits.time_seconds ||
-      (u.ending == Ending::Signaled && u.signal == SIGXCPU)) {
+  // An answer at its limit comes first: a writer that runs on once its
+  // writes fail reaches the time limit only because of it.
+  if ((u.ending == Ending::Signaled && u.signal == SIGXFSZ) ||
+      (has_answer && S_ISREG(st.st_mode) && static_cast<long long>(st.st_size) >= output_bytes)) {
+    r.kind = Kind::OutputLimit;
+    r.detail = "a file reached the limit of " + std::to_string(limits.output_mib) + " MiB";
+  } else if (u.ending == Ending::TimeLimit || u.cpu_seconds > limits.time_seconds ||
+             (u.ending == Ending::Signaled && u.signal == SIGXCPU)) {
     r.kind = Kind::TimeLimit;
     if (u.cpu_seconds > limits.time_seconds || u.ending == Ending::Signaled)
       r.detail =
@@ -159,11 +165,6 @@ Result run_test(const Solution& solution, const Place& place, std::string_view i
     std::snprintf(buf, sizeof buf, "peak memory %.1f MiB, limit %llu MiB", u.peak_mib,
                   static_cast<unsigned long long>(limits.memory_mib));
     r.detail = buf;
-  } else if ((u.ending == Ending::Signaled && u.signal == SIGXFSZ) ||
-             (has_answer && S_ISREG(st.st_mode) &&
-              static_cast<long long>(st.st_size) >= output_bytes)) {
-    r.kind = Kind::OutputLimit;
-    r.detail = "a file reached the limit of " + std::to_string(limits.output_mib) + " MiB";
   } else if (u.ending == Ending::Signaled) {
     r.kind = Kind::RuntimeError;
     r.detail = signal_text(u.signal);

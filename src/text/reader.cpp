@@ -49,13 +49,14 @@ Reader::Reader(ByteSource& source, std::size_t buffer_size, bool track_places,
           new unsigned char[kAlign + kFront + std::max<std::size_t>(buffer_size, 1) + 1 + kBack]),
       // The kernel copies a read into a page-aligned buffer at full speed;
       // at some offsets into a page the copy takes twice as long.
-      buf_(storage_.get() + kFront +
-           (kAlign - (reinterpret_cast<std::uintptr_t>(storage_.get()) + kFront) % kAlign) %
-               kAlign),
+      page_(storage_.get() + kFront +
+            (kAlign - (reinterpret_cast<std::uintptr_t>(storage_.get()) + kFront) % kAlign) %
+                kAlign),
+      buf_(page_),
       capacity_(std::max<std::size_t>(buffer_size, 1)),
       avx2_(kernels == scan::Kernels::Avx2 && scan::has_avx2()),
       places_(track_places ? new PlaceTracker : nullptr) {
-  std::memset(buf_ - kFront, 0, kFront);  // 8-byte loads may read it; keep it defined
+  std::memset(page_ - kFront, 0, kFront);  // 8-byte loads may read it; keep it defined
 }
 
 // Turns the n raw bytes at buf_ into text, in place, and returns its length.
@@ -93,8 +94,10 @@ bool Reader::refill() {
   if (places_) places_->retire(text(), token_);
   delivered_before_ += end_;
   while (!text_ended_) {
+    // A carried CR stands right before the page, so that every read lands on it.
     const std::size_t carried = cr_carried_ ? 1 : 0;
-    const std::ptrdiff_t n = source_.read(buf_ + carried, capacity_);
+    buf_ = page_ - carried;
+    const std::ptrdiff_t n = source_.read(page_, capacity_);
     if (n <= 0) {
       failed_ = n < 0;
       text_ended_ = true;  // a CR as the last byte delivers nothing

@@ -155,20 +155,22 @@ class Reader {
   bool skip_space();
   std::size_t apply_byte_rules(std::size_t n);
 
-  // Room around the text: the digit conversion loads the 8 bytes that end
-  // at a digit, so up to 7 bytes before the text; the digit scans load 16
-  // or 32 bytes from any byte of the text up to the one after it, and the
-  // block scans look at the byte after a 64-byte block, so up to 32 bytes
-  // after it (zeroed, so that no scan runs on past the text).
+  // Room around the text: the digit conversion loads the 16 bytes that end
+  // at the last digit of a number, so up to 15 bytes before the text (which
+  // may begin with a carried CR, one byte before page_); the digit scans
+  // load 16 or 32 bytes from any byte of the text up to the one after it,
+  // and the block scans look at the byte after a 64-byte block, so up to 32
+  // bytes after it (zeroed, so that no scan runs on past the text).
   static constexpr std::size_t kAlign = 4096;
   static constexpr std::size_t kFront = 16;
   static constexpr std::size_t kBack = 32;
-  static_assert(kFront >= 8 - 1, "room for an 8-byte load that ends at the first byte");
+  static_assert(kFront >= 16, "room for a 16-byte load that ends at the first page byte");
   static_assert(kBack >= 32, "room for a 32-byte load from the last byte");
 
   ByteSource& source_;
   std::unique_ptr<unsigned char[]> storage_;  // not zeroed: only the pages used are touched
-  unsigned char* buf_;  // the text delivered so far: buf_[pos_, end_) is unread
+  unsigned char* const page_;                 // where each read lands, on a page boundary
+  unsigned char* buf_;  // this read's text, from a carried CR: buf_[pos_, end_) is unread
   std::size_t capacity_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

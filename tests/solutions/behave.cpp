@@ -5,10 +5,13 @@
 // output. Its right answer puts every piece into group 1 (right when M = 1).
 //
 //   right, wrong, silent, exit3, crash, loop, sleep, alloc, flood,
+//   flood-on (ignores SIGXFSZ and writes on after its writes fail),
+//   pid-sleep (writes its pid to child.pid, then sleeps),
 //   child-loop (waits for a child that loops), orphan (leaves a child that
 //   loops, and answers), tamper (rewrites vesk.inp, then answers it),
 //   long-fails (wrong when some piece is 100 or longer),
-//   long-exits (status 3 when some piece is 100 or longer)
+//   long-exits (status 3 when some piece is 100 or longer),
+//   long-exits-else-wrong (the same, and a wrong answer otherwise)
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,14 +53,21 @@ int main(int argc, char** argv) {
   const std::string how = argc > 1 ? argv[1] : "right";
   const bool stdio = argc > 2 && std::strcmp(argv[2], "stdio") == 0;
   if (how == "loop") burn();
-  if (how == "sleep") {
+  if (how == "pid-sleep") {
+    std::FILE* f = std::fopen("child.tmp", "w");
+    std::fprintf(f, "%d\n", static_cast<int>(getpid()));
+    std::fclose(f);
+    std::rename("child.tmp", "child.pid");
+  }
+  if (how == "sleep" || how == "pid-sleep") {
     for (;;) pause();
   }
   if (how == "alloc") {
     for (;;) {
-      char* p = static_cast<char*>(std::malloc(1 << 20));
+      // Volatile writes, one a page, so that no compiler drops the memory.
+      volatile char* p = static_cast<char*>(std::malloc(1 << 20));
       if (p == nullptr) return 9;
-      std::memset(p, 1, 1 << 20);
+      for (std::size_t i = 0; i < (1u << 20); i += 4096) p[i] = 1;
     }
   }
   if (how == "child-loop") {
@@ -78,13 +88,14 @@ int main(int argc, char** argv) {
   if (how == "crash") raise(SIGSEGV);
   bool has_long = false;
   for (const unsigned long l : pieces) has_long = has_long || l >= 100;
-  if (how == "long-exits" && has_long) return 3;
+  if ((how == "long-exits" || how == "long-exits-else-wrong") && has_long) return 3;
   std::FILE* out = stdio ? stdout : std::fopen("vesk.out", "w");
   if (out == nullptr) return 8;
-  if (how == "flood") {
+  if (how == "flood-on") signal(SIGXFSZ, SIG_IGN);
+  if (how == "flood" || how == "flood-on") {
     for (;;) std::fputs("1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n", out);
   }
-  if (how == "wrong") {
+  if (how == "wrong" || how == "long-exits-else-wrong") {
     std::fputs("1 999\n", out);
     return 0;
   }
