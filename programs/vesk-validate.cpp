@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   if (!inv.overview_file.empty()) {
     if (const int e = vesk::write_file(inv.overview_file, fault.empty() ? overview : "");
         e != 0 && fault.empty())
-      fault = "cannot write the test overview to \"" + vesk::quote_path(inv.overview_file) +
+      fault = "cannot write \"" + vesk::quote_path(inv.overview_file) +
               "\": " + std::string(vesk::error_text(e));
   }
   if (c == Convention::Icpc) {
