@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """vesk-solve against MiniZinc with Gecode and CBC, side by side on the same instances.
 
-  solve_bench.py --bin BUILD_DIR [--data DIR] [--seeds 10] [--timeout 60] [--jobs N]
-                 [--solvers vesk-solve,gecode,cbc] [--families a,b] [--reuse]
+  solve_bench.py --bin BUILD_DIR [--data DIR] [--seeds K] [--peer-seeds K] [--timeout 60]
+                 [--jobs N] [--solvers vesk-solve,gecode,cbc] [--families a,b] [--reuse]
 
-Writes the instances with vesk-gen (DATA/FAMILY/SEED.inp), runs every solver on every instance
+Writes the instances (DATA/SET/SEED.inp): vesk-gen's families, and sets made here from
+published constructions (Falkenauer's triplets, Korf's perfect multiway partitioning, and
+proofs by residues and by subset sums). Runs every solver on every instance
 (one run per core, at most --jobs at a time), checks each split vesk-solve writes with
 vesk-check ("Correct!"), and checks that every "no split" agrees with every peer that
-finished. Prints one table: per family, how many each solver decided, and the median
+finished; a peer's "no split" where vesk-check accepts vesk-solve's split is listed as the
+peer's wrong answer. Prints one table: per set, how many each solver decided, and the median
 and worst wall time (an undecided run counts as the timeout). Results are kept in
 DATA/results; --reuse takes the kept ones instead of running again.
 Installs minizinc and coinor-cbc with apt-get when they are missing.
@@ -16,6 +19,7 @@ import argparse
 import concurrent.futures
 import json
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -108,26 +112,100 @@ def run_cbc(args, inp, work):
 
 RUNNERS = {"vesk-solve": run_vesk, "gecode": run_gecode, "cbc": run_cbc}
 
-# The benchmark's sets: at the task's limits (N <= 99, M <= 9), and one larger.
+def triplets(n, rng):
+    """Falkenauer's triplets: bins of 1000, each filled by exactly three items of 250 to 499."""
+    items = []
+    for _ in range(n // 3):
+        a = rng.randint(380, 490)
+        b = rng.randint(250, (1000 - a) // 2)
+        items += [a, b, 1000 - a - b]
+    rng.shuffle(items)
+    return items, [1000] * (n // 3)
+
+
+def partition(seed, rng):
+    """Korf's perfect multiway partitioning: random lengths of up to 31 bits (fewer where the
+    total would pass 4294967295) into M equal sums; some have a perfect partition, some not."""
+    n = [20, 32, 48, 64, 80, 99][seed % 6]
+    m = [2, 3, 4, 5, 7, 9][(seed // 6) % 6]
+    bits = min(31, (4294967295 // n).bit_length() - 1)
+    lengths = [rng.randint(1 << (bits - 1), (1 << bits) - 1) for _ in range(n)]
+    lengths[0] -= sum(lengths) % m
+    return lengths, [sum(lengths) // m] * m
+
+
+def subset_sums(lengths, top):
+    bits = 1
+    for v in lengths:
+        bits |= (bits << v) & ((1 << (top + 1)) - 1)
+    return bits
+
+
+def even_lengths(rng):
+    """45 even lengths in two groups, the smaller sum out of reach of every set of pieces."""
+    lengths = [2 * rng.randint(100000, 300000) for _ in range(45)]
+    reach = subset_sums(lengths, 700000)
+    small = next(v for v in range(600000, 700000, 2) if not reach >> v & 1)
+    return lengths, [sum(lengths) - small, small]
+
+
+def residues(rng):
+    """k lengths of residue 1 modulo d, the rest multiples of d; each sum can take its residue
+    from those k alone, but together they need more: no split, and every sum reachable alone."""
+    while True:
+        d, k, m, n = rng.randint(5, 13), rng.randint(3, 4), rng.randint(6, 9), rng.randint(60, 99)
+        need = [rng.randint(0, k) for _ in range(m)]
+        if sum(need) > k and sum(need) % d == k % d:
+            break
+    lengths = [d * rng.randint(1, 10 ** 6) + 1 for _ in range(k)]
+    lengths += [d * rng.randint(1, 10 ** 6) for _ in range(n - k)]
+    sums = [d * rng.randint(k, 10 ** 6) + r for r in need]
+    sums[0] += sum(lengths) - sum(sums)  # a multiple of d, so the residues stay
+    return lengths, sums
+
+
+# The benchmark's sets, with their seeds: vesk-gen's families at the task's limits (N <= 99,
+# M <= 9), one larger, and sets made from published constructions.
 SETS = {
-    "random-1e2": ["random", "--n", "99", "--m", "9", "--max-length", "100"],
-    "random-1e4": ["random", "--n", "99", "--m", "9", "--max-length", "10000"],
-    "random-1e7": ["random", "--n", "99", "--m", "9", "--max-length", "10000000"],
-    "equal": ["equal", "--n", "99", "--m", "9"],
-    "duplicates": ["duplicates", "--n", "99", "--m", "9"],
-    "greedy-killer": ["greedy-killer", "--n", "99", "--m", "9"],
-    "hard": ["hard", "--n", "99", "--m", "9"],
-    "unsolvable": ["unsolvable", "--n", "99", "--m", "9"],
-    "large-1000x20": ["random", "--n", "1000", "--m", "20", "--max-length", "10000"],
+    "random-1e2": (["random", "--n", "99", "--m", "9", "--max-length", "100"], 10),
+    "random-1e4": (["random", "--n", "99", "--m", "9", "--max-length", "10000"], 10),
+    "random-1e7": (["random", "--n", "99", "--m", "9", "--max-length", "10000000"], 100),
+    "max": (["max"], 100),
+    "equal": (["equal", "--n", "99", "--m", "9"], 10),
+    "duplicates": (["duplicates", "--n", "99", "--m", "9"], 10),
+    "greedy-killer": (["greedy-killer", "--n", "99", "--m", "9"], 10),
+    "hard": (["hard", "--n", "99", "--m", "9"], 10),
+    "unsolvable": (["unsolvable", "--n", "99", "--m", "9"], 10),
+    "large-1000x20": (["random", "--n", "1000", "--m", "20", "--max-length", "10000"], 10),
+    "triplets-27": (lambda seed, rng: triplets(27, rng), 8),
+    "triplets-60": (lambda seed, rng: triplets(60, rng), 8),
+    "triplets-120": (lambda seed, rng: triplets(120, rng), 8),
+    "triplets-249": (lambda seed, rng: triplets(249, rng), 8),
+    "triplets-501": (lambda seed, rng: triplets(501, rng), 8),
+    "partition": (partition, 36),
+    "even-45": (lambda seed, rng: even_lengths(rng), 8),
+    "residues": (lambda seed, rng: residues(rng), 8),
 }
+
+
+def seeds_of(args, family, solver):
+    count = args.seeds or SETS[family][1]
+    return range(1, (count if solver == "vesk-solve" else min(count, args.peer_seeds)) + 1)
 
 
 def generate(args, families):
     for f in families:
         os.makedirs(os.path.join(args.data, f), exist_ok=True)
-        for seed in range(1, args.seeds + 1):
-            with open(os.path.join(args.data, f, f"{seed}.inp"), "wb") as out:
-                subprocess.run([os.path.join(args.bin, "vesk-gen")] + SETS[f] + ["--seed", str(seed)],
+        make = SETS[f][0]
+        for seed in seeds_of(args, f, "vesk-solve"):
+            path = os.path.join(args.data, f, f"{seed}.inp")
+            if callable(make):
+                lengths, sums = make(seed, random.Random(f"{f}-{seed}"))
+                open(path, "w").write(f"{len(lengths)} {len(sums)}\n{' '.join(map(str, lengths))}\n"
+                                      f"{' '.join(map(str, sums))}\n")
+                continue
+            with open(path, "wb") as out:
+                subprocess.run([os.path.join(args.bin, "vesk-gen")] + make + ["--seed", str(seed)],
                                stdout=out, check=True)
 
 
@@ -160,7 +238,9 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True, help="the build folder with vesk-solve, vesk-check, vesk-gen")
     ap.add_argument("--data", default=None)
-    ap.add_argument("--seeds", type=int, default=10)
+    ap.add_argument("--seeds", type=int, default=0, help="seeds a set (default: the set's own)")
+    ap.add_argument("--peer-seeds", type=int, default=1000,
+                    help="the peers run on the first K seeds of each set only")
     ap.add_argument("--timeout", type=int, default=60)
     ap.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) - 2))
     ap.add_argument("--solvers", default="vesk-solve,gecode,cbc")
@@ -176,41 +256,47 @@ def main():
     families = args.families.split(",") if args.families else list(SETS)
     generate(args, families)
     # The slow peers first, so that the pool stays full to the end.
-    tasks = [(s, f, seed) for s in reversed(solvers) for f in families for seed in range(1, args.seeds + 1)]
+    tasks = [(s, f, seed) for s in reversed(solvers) for f in families for seed in seeds_of(args, f, s)]
     res = {}
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         for solver, family, seed, r in pool.map(lambda t: job(args, *t), tasks):
             res[solver, family, seed] = r
-    problems = []
-    head = f"{'family':<14}" + "".join(f" | {s:>10} solved  median   worst" for s in solvers)
+    problems, peer_faults = [], []
+    head = f"{'set':<14}" + "".join(f" | {s:>10} decided  median   worst" for s in solvers)
     if "vesk-solve" in solvers and len(solvers) > 1:
         head += " | ratio"
     print(head)
     print("-" * len(head))
     all_ratios = []
+    peers = [s for s in solvers if s != "vesk-solve"]
     for f in families:
         line = f"{f:<14}"
         for s in solvers:
-            rs = [res[s, f, seed] for seed in range(1, args.seeds + 1)]
+            rs = [res[s, f, seed] for seed in seeds_of(args, f, s)]
             decided = [r for r in rs if r["outcome"] != "unknown"]
             times = [r["time"] if r["outcome"] != "unknown" else args.timeout for r in rs]
-            worst = max(times)
-            worst_s = fmt(worst) if len(decided) == len(rs) else f">{args.timeout}"
-            line += f" | {len(decided):>10}/{len(rs):<5} {fmt(statistics.median(times)):>7} {worst_s:>7}"
+            worst_s = fmt(max(times)) if len(decided) == len(rs) else f">{args.timeout}"
+            count = f"{len(decided)}/{len(rs)}"
+            line += f" | {count:>16} {fmt(statistics.median(times)):>7} {worst_s:>7}"
         ratios = []
-        for seed in range(1, args.seeds + 1):
+        for seed in seeds_of(args, f, "vesk-solve"):
             v = res.get(("vesk-solve", f, seed))
-            peers = [res[s, f, seed] for s in solvers if s != "vesk-solve"]
             if v is None:
                 continue
             if v["outcome"] == "found" and v.get("verdict") != "Correct!":
                 problems.append(f"{f} {seed}: vesk-check says {v.get('verdict')!r}")
-            for s, p in zip([s for s in solvers if s != "vesk-solve"], peers):
-                if v["outcome"] != "unknown" and p["outcome"] != "unknown" and v["outcome"] != p["outcome"]:
+            done = []
+            for s in peers:
+                p = res.get((s, f, seed))
+                if p is None or p["outcome"] == "unknown":
+                    continue
+                done.append(p["time"])
+                if v["outcome"] == "found" and p["outcome"] == "none" and v.get("verdict") == "Correct!":
+                    peer_faults.append(f"{f} {seed}: {s} says no split, but vesk-check accepts one")
+                elif v["outcome"] != "unknown" and v["outcome"] != p["outcome"]:
                     problems.append(f"{f} {seed}: vesk-solve says {v['outcome']}, {s} says {p['outcome']}")
-                if v["outcome"] == "unknown" and p["outcome"] != "unknown":
+                elif v["outcome"] == "unknown":
                     problems.append(f"{f} {seed}: {s} decides it, vesk-solve does not")
-            done = [p["time"] for p in peers if p["outcome"] != "unknown"]
             if v["outcome"] != "unknown" and done:
                 ratios.append(v["time"] / min(done))
         all_ratios += ratios
@@ -220,6 +306,8 @@ def main():
     if all_ratios:
         print(f"median time of vesk-solve over the best peer's, on instances both decide: "
               f"{statistics.median(all_ratios):.4f} ({len(all_ratios)} instances)")
+    if peer_faults:
+        print(f"wrong answers of the peers ({len(peer_faults)}):\n  " + "\n  ".join(peer_faults))
     print("no wrong answer, no disagreement, no instance a peer decides and vesk-solve does not"
           if not problems else "PROBLEMS:\n  " + "\n  ".join(problems))
     return 1 if problems else 0

@@ -115,8 +115,9 @@ class Repair::State {
   // them add up to its sum.
   void refill_from_sample(std::size_t g) {
     pool_.clear();
+    const std::vector<char> ok = takeable(g);
     for (std::uint32_t i = 0; i < piece_.size(); ++i)
-      if (piece_[i] <= sum_[g]) pool_.push_back(i);
+      if (piece_[i] <= sum_[g] && ok[i]) pool_.push_back(i);
     for (std::size_t i = 0; i < pool_.size() && i < kPool3; ++i)
       std::swap(pool_[i], pool_[i + pick(pool_.size() - i)]);
     const std::size_t q = std::min(pool_.size(), kPool3);
@@ -135,8 +136,9 @@ class Repair::State {
   void refill(std::size_t g, Clock::time_point until) {
     const std::int64_t want = sum_[g];
     std::vector<std::uint32_t> all;
+    const std::vector<char> ok = takeable(g);
     for (std::uint32_t i = 0; i < piece_.size(); ++i)
-      if (piece_[i] <= want) all.push_back(i);
+      if (piece_[i] <= want && ok[i]) all.push_back(i);
     // At most sample_ of them, drawn at random, so that the pairs stay
     // within the budget.
     for (std::size_t i = 0; i < all.size() && i < sample_; ++i)
@@ -179,6 +181,16 @@ class Repair::State {
     }
     if (found.empty()) return;
     move_into(g, found[pick(found.size())]);
+  }
+
+  // Whether a refill may take piece i: not from a group of few pieces that
+  // meets its sum, which has few ways to do so again.
+  std::vector<char> takeable(std::size_t g) const {
+    std::vector<char> ok(piece_.size(), 1);
+    for (std::size_t j = 0; j < bins_.size(); ++j)
+      if (j != g && err_[j] == 0 && bins_[j].size() <= kFew)
+        for (std::uint32_t i : bins_[j]) ok[i] = 0;
+    return ok;
   }
 
   // Makes `take` the pieces of group g; its old pieces go where most is missing.

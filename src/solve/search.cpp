@@ -98,12 +98,8 @@ void Search::restart() {
   oracle_top_ = 0;
 }
 
-Search::Outcome Search::dive(std::uint64_t moves, bool randomize) {
+Search::Outcome Search::dive(std::uint64_t bound, bool randomize) {
   randomize_ = randomize;
-  return run(moves);
-}
-
-Search::Outcome Search::run(std::uint64_t bound) {
   const std::size_t k = val_.size();
   enum class Mode { Enter, StartClass, Descend, Backtrack, LevelFailed } mode = Mode::Enter;
   std::uint64_t r = 0;   // what the group being filled still lacks

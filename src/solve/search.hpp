@@ -98,7 +98,6 @@ class Search {
   const std::uint64_t* reach(const Level& L, std::size_t j) const {
     return &oracle_[L.oracle + (j - L.x) * L.words];
   }
-  Outcome run(std::uint64_t moves);
   // Counts `units` of work (about a search move each) and, every
   // kCheckEvery of them, looks at the clock.
   bool out_of_time(std::size_t units) {

@@ -21,6 +21,8 @@ namespace {
 constexpr std::size_t kBytesPerPiece = 128;
 constexpr std::size_t kBytesPerGroup = 320;
 constexpr std::size_t kFixedBytes = Repair::kFixedBytes + (std::size_t{64} << 10);
+// How many times as long as a dive took the repair works after it.
+constexpr int kRepairShare = 30;
 // A time limit beyond this many seconds (about 31 years) is none.
 constexpr double kNoTimeLimit = 1e9;
 
@@ -97,7 +99,7 @@ Result solve(const Instance& instance, const Limits& limits) {
     // Dives with a bound that doubles, the first one taking the most of
     // each length, later ones a random count; the bound grows without end,
     // so the search stays complete. After each dive that reached its bound,
-    // the repair works three times as long as the dive took.
+    // the repair works kRepairShare times as long as the dive took.
     for (unsigned round = 0;; ++round) {
       const std::uint64_t moves = round >= 40 ? 0 : std::uint64_t{1} << (12 + round);
       const Clock::time_point start = Clock::now();
@@ -120,7 +122,7 @@ Result solve(const Instance& instance, const Limits& limits) {
       }
       if (!repair) repair.emplace(pieces, positive, budget / 4);
       const Clock::time_point now = Clock::now();
-      if (repair->run(std::min(deadline, now + 3 * (now - start)))) {
+      if (repair->run(std::min(deadline, now + kRepairShare * (now - start)))) {
         for (std::size_t i = 0, j = 0; i < sums.size(); ++i)
           if (sums[i] > 0) res.groups[i] = repair->lengths(j++);
         break;

@@ -67,12 +67,8 @@ void FailMemo::place(std::uint64_t hash, std::uint32_t entry) {
 }
 
 void FailMemo::grow() {
-  std::size_t size = slots_.empty() ? 1024 : slots_.size() * 2;
-  if (size > max_entries_ * 2) size = max_entries_ * 2;
-  std::size_t pow2 = 1;
-  while (pow2 < size) pow2 *= 2;
-  if (pow2 > max_entries_ * 2) pow2 /= 2;
-  if (pow2 <= slots_.size()) {
+  const std::size_t pow2 = slots_.empty() ? 1024 : slots_.size() * 2;
+  if (pow2 > max_entries_ * 2) {
     max_entries_ = count_;  // cannot grow within the budget
     return;
   }
