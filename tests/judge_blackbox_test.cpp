@@ -15,9 +15,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "process.hpp"
@@ -252,9 +254,17 @@ TEST(Judge, KillsWhatTheProgramLeaves) {
   ASSERT_EQ(kept.size(), 1u);
   const std::string pid = slurp(w.root() / "tmp" / kept[0] / "001-1/child.pid");
   ASSERT_FALSE(pid.empty());
-  // Gone, or a zombie that its new parent has yet to reap.
-  const std::string stat = slurp("/proc/" + pid.substr(0, pid.size() - 1) + "/stat");
-  EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
+  // Gone, or a zombie that its new parent has yet to reap. A killed process
+  // ends a moment after the signal is sent, later on a loaded machine.
+  const auto gone = [&pid](std::string& stat) {
+    stat = slurp("/proc/" + pid.substr(0, pid.size() - 1) + "/stat");
+    return stat.empty() || stat.find(") Z ") != std::string::npos;
+  };
+  std::string stat;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!gone(stat) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(gone(stat)) << stat;
 }
 
 // A solution does not outlive vesk-judge, even one stopped by a signal
