@@ -6,6 +6,7 @@
 //   vesk-validate [options] FILE...                              one line per file
 //
 // See usage_text() for the options.
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +32,12 @@ std::string unsolvable_because(vesk::validate::Numbers numbers, double seconds) 
   instance.sums = std::move(numbers.sums);
   vesk::solve::Limits limits;
   limits.seconds = seconds;
-  const vesk::solve::Result r = vesk::solve::solve(instance, limits);
+  vesk::solve::Result r;
+  try {
+    r = vesk::solve::solve(instance, limits);
+  } catch (const std::bad_alloc&) {  // undecided, as when the time runs out
+    return "no split of the lengths into the sums was found before memory ran out";
+  }
   switch (r.status) {
     case vesk::solve::Status::Found:
       return "";

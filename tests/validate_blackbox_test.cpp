@@ -40,8 +40,10 @@ class Runner {
  public:
   // Runs with `args` in the work folder, standard input from `stdin_name`
   // there when one is given.
-  RunResult start(const std::vector<std::string>& args, const char* stdin_name = nullptr) {
+  RunResult start(const std::vector<std::string>& args, const char* stdin_name = nullptr,
+                  std::vector<Limit> limits = {}) {
     Launch r;
+    r.limits = std::move(limits);
     r.args = command(args);
     r.dir = w_.work();
     r.streams = w_.root();
@@ -182,6 +184,24 @@ TEST_F(Calls, SolvableDemandsASplit) {
   EXPECT_EQ(start({"--icpc", "--solvable"}, "none.in").status, 43);
   // Without --solvable the same file is valid: its layout and totals are right.
   EXPECT_EQ(start({"none.in"}).out, "none.in: ok\n");
+}
+
+// The solver's tables for 10^6 pieces do not fit in 12 MiB of address
+// space, the validator's own arrays do: running out of memory leaves the
+// instance undecided, rejected in one line as when the time runs out.
+TEST_F(Calls, SolvableOutOfMemoryIsOneLine) {
+  if (!g_limits) GTEST_SKIP() << "memory limits hold only for the program as shipped";
+  std::string ones;
+  for (int i = 0; i < 1000000; ++i) ones += i == 0 ? "1" : " 1";
+  w_.put("t.in", file("1000000 1\n" + ones + "\n1000000\n"));
+  const std::vector<Limit> small{{RLIMIT_AS, rlim_t{12} << 20}};
+  const std::vector<std::string> bounds{"--max-n", "1000000", "--max-m", "1"};
+  EXPECT_EQ(start(bounds, "t.in", small).status, 0);
+  const RunResult testlib = start(joined({"--solvable"}, bounds), "t.in", small);
+  EXPECT_EQ(testlib.status, 3);
+  EXPECT_EQ(testlib.err,
+            "FAIL no split of the lengths into the sums was found before memory ran out\n");
+  EXPECT_EQ(start(joined({"--icpc", "--solvable"}, bounds), "t.in", small).status, 43);
 }
 
 TEST_F(Calls, BatchReportsEveryFileInOrder) {
