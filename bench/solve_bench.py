@@ -262,17 +262,23 @@ def main():
         for solver, family, seed, r in pool.map(lambda t: job(args, *t), tasks):
             res[solver, family, seed] = r
     problems, peer_faults = [], []
+    peers = [s for s in solvers if s != "vesk-solve"]
     head = f"{'set':<14}" + "".join(f" | {s:>10} decided  median   worst" for s in solvers)
     if "vesk-solve" in solvers and len(solvers) > 1:
         head += " | ratio"
     print(head)
     print("-" * len(head))
     all_ratios = []
-    peers = [s for s in solvers if s != "vesk-solve"]
+    # A peer's "no split" where vesk-check accepts vesk-solve's split is a wrong answer, and
+    # counts as undecided.
+    wrong = {(s, f, seed) for f in families for seed in seeds_of(args, f, "vesk-solve") for s in peers
+             if res.get(("vesk-solve", f, seed), {}).get("verdict") == "Correct!"
+             and res.get((s, f, seed), {}).get("outcome") == "none"}
     for f in families:
         line = f"{f:<14}"
         for s in solvers:
-            rs = [res[s, f, seed] for seed in seeds_of(args, f, s)]
+            rs = [res[s, f, seed] if (s, f, seed) not in wrong else {"outcome": "unknown"}
+                  for seed in seeds_of(args, f, s)]
             decided = [r for r in rs if r["outcome"] != "unknown"]
             times = [r["time"] if r["outcome"] != "unknown" else args.timeout for r in rs]
             worst_s = fmt(max(times)) if len(decided) == len(rs) else f">{args.timeout}"
@@ -290,10 +296,11 @@ def main():
                 p = res.get((s, f, seed))
                 if p is None or p["outcome"] == "unknown":
                     continue
-                done.append(p["time"])
                 if v["outcome"] == "found" and p["outcome"] == "none" and v.get("verdict") == "Correct!":
                     peer_faults.append(f"{f} {seed}: {s} says no split, but vesk-check accepts one")
-                elif v["outcome"] != "unknown" and v["outcome"] != p["outcome"]:
+                    continue  # a wrong answer is no decision
+                done.append(p["time"])
+                if v["outcome"] != "unknown" and v["outcome"] != p["outcome"]:
                     problems.append(f"{f} {seed}: vesk-solve says {v['outcome']}, {s} says {p['outcome']}")
                 elif v["outcome"] == "unknown":
                     problems.append(f"{f} {seed}: {s} decides it, vesk-solve does not")

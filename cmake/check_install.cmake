@@ -1,6 +1,7 @@
 # Installs a build into a fresh prefix and checks that every program,
-# single-file source and document is there, that an installed program runs,
-# and, with MAN=ON, that every installed program has its manual page. Run in
+# single-file source and document is there, that installed programs run
+# (vesk-package writing a package with no option at all), and, with MAN=ON,
+# that every installed program has its manual page. Run in
 # script mode:
 #   cmake -DBUILD=dir -DPREFIX=dir -DPROGRAMS="a|b" -DSOURCES="a.cpp|b.cpp"
 #         -DDOCS="README.md|copyright" -DMAN=ON -DVERSION=1.0 -P check_install.cmake
@@ -52,5 +53,21 @@ execute_process(COMMAND "${PREFIX}/bin/vesk-check-icpc" --version
                 OUTPUT_VARIABLE out RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT out STREQUAL "vesk-check-icpc ${VERSION}\n")
   message(FATAL_ERROR "installed vesk-check-icpc --version: status ${status}, \"${out}\"")
+endif()
+# The installed vesk-package writes a package with no option at all: its
+# programs beside it, the single files and the package data in
+# share/vesk-check.
+# SOLVER, when given, is the accepted solution's build to time instead of
+# the installed vesk-solve (a sanitized build's is too slow for that).
+set(written "${PREFIX}/written package")
+set(solver)
+if(SOLVER)
+  set(solver --solver "${SOLVER}")
+endif()
+execute_process(COMMAND "${PREFIX}/bin/vesk-package" "${written}" ${solver}
+                ERROR_VARIABLE err RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT EXISTS "${written}/problem.yaml"
+   OR NOT EXISTS "${written}/submissions/accepted/vesk-solve.cpp")
+  message(FATAL_ERROR "installed vesk-package: status ${status}, ${err}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

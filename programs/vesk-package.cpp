@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 // vesk-package: writes the problem package, an ICPC problem package (for
 // problemtools, Kattis and DOMjudge) or, with --polygon, a Polygon package,
-// from the built programs, their single source files and the source tree.
+// from the built programs, their single source files and the package data
+// (the source tree, or share/vesk-check where it is installed).
 //
-//   vesk-package DIR --bin DIR --sources DIR --project DIR [--tests FILE] [--polygon]
+//   vesk-package DIR [--bin DIR] [--sources DIR] [--project DIR] [--tests FILE] [--polygon]
 //
 // Status 0 when written, 1 when a step failed, 2 for wrong arguments. It
 // runs vesk-gen with an argument vector, never through a shell, so it
@@ -31,7 +33,8 @@ int main(int argc, char** argv) {
     vesk::write_stdout(vesk::version_line("vesk-package"));
     return 0;
   }
-  const vesk::package::Written w = vesk::package::write_package(inv.options);
+  const vesk::package::Written w =
+      vesk::package::write_package(inv.options, vesk::package::own_folder(argv[0]));
   // Notes are about a written package; after a failure nothing is written.
   if (!w.error.empty()) {
     vesk::write_stderr("vesk-package: " + w.error + "\n");

@@ -15,6 +15,7 @@
 #include "text/platform.hpp"
 #include "text/quote.hpp"
 #include "validate/options.hpp"
+#include "validate/overview.hpp"
 #include "validate/validate.hpp"
 
 namespace {
@@ -44,12 +45,15 @@ std::string unsolvable_because(vesk::validate::Numbers numbers, double seconds) 
 
 // The verdict on one source, as one line without a line end: empty for a
 // valid input, else the fault.
-std::string fault_of(vesk::FileSource& source, const vesk::validate::Invocation& inv) {
+// With `overview`, a valid input's testlib overview goes there.
+std::string fault_of(vesk::FileSource& source, const vesk::validate::Invocation& inv,
+                     std::string* overview = nullptr) {
   vesk::validate::Numbers numbers;
   const Result r = vesk::validate::validate_input(source, inv.limits, vesk::validate::kDefaultChunk,
-                                                  inv.solvable ? &numbers : nullptr);
+                                                  inv.solvable || overview ? &numbers : nullptr);
   if (r.status == Result::ReadFailed)
     return "cannot read the input: " + std::string(vesk::error_text(source.error()));
+  if (r.valid() && overview) *overview = vesk::validate::overview_log(numbers, inv.limits);
   if (!r.valid() || !inv.solvable) return r.message();
   return unsolvable_because(std::move(numbers), inv.solve_seconds);
 }
@@ -97,7 +101,16 @@ int main(int argc, char** argv) {
   if (c == Convention::Batch) return run_batch(inv);
 
   vesk::FileSource input(0);
-  const std::string fault = fault_of(input, inv);
+  std::string overview;
+  std::string fault = fault_of(input, inv, inv.overview_file.empty() ? nullptr : &overview);
+  // As testlib, the overview file is written whatever the verdict: empty
+  // for an invalid input, so that none from an earlier run stays.
+  if (!inv.overview_file.empty()) {
+    if (const int e = vesk::write_file(inv.overview_file, fault.empty() ? overview : "");
+        e != 0 && fault.empty())
+      fault = "cannot write \"" + vesk::quote_path(inv.overview_file) +
+              "\": " + std::string(vesk::error_text(e));
+  }
   if (c == Convention::Icpc) {
     if (fault.empty()) return 42;
     vesk::write_stderr(fault + "\n");

@@ -242,6 +242,21 @@ TEST(Judge, RepeatedTestsAndProgramArguments) {
   EXPECT_EQ(r.status, 0);
 }
 
+// Whether the process whose pid (and a line end) `pid_line` holds is gone,
+// or a zombie that its new parent has yet to reap, within 2 s: a signal
+// takes a moment to reach a running process. One still running is killed
+// here, so that a failing test leaves nothing behind.
+bool ends_soon(const std::string& pid_line) {
+  const std::string proc = "/proc/" + pid_line.substr(0, pid_line.size() - 1) + "/stat";
+  for (int i = 0; i < 200; ++i) {
+    const std::string stat = slurp(proc);
+    if (stat.empty() || stat.find(") Z ") != std::string::npos) return true;
+    usleep(10000);
+  }
+  kill(std::stoi(pid_line), SIGKILL);
+  return false;
+}
+
 // A child that the program leaves running is killed with its group.
 TEST(Judge, KillsWhatTheProgramLeaves) {
   WorkFolder w;
@@ -252,9 +267,7 @@ TEST(Judge, KillsWhatTheProgramLeaves) {
   ASSERT_EQ(kept.size(), 1u);
   const std::string pid = slurp(w.root() / "tmp" / kept[0] / "001-1/child.pid");
   ASSERT_FALSE(pid.empty());
-  // Gone, or a zombie that its new parent has yet to reap.
-  const std::string stat = slurp("/proc/" + pid.substr(0, pid.size() - 1) + "/stat");
-  EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
+  EXPECT_TRUE(ends_soon(pid));
 }
 
 // A solution does not outlive vesk-judge, even one stopped by a signal
@@ -289,14 +302,7 @@ TEST(Judge, SolutionEndsWithTheJudge) {
   ASSERT_FALSE(pid.empty());
   kill(judge, SIGTERM);
   EXPECT_NE(wait_bounded(judge, 10), -1);
-  const std::string proc = "/proc/" + pid.substr(0, pid.size() - 1) + "/stat";
-  std::string stat = slurp(proc);
-  for (int i = 0; i < 200 && !stat.empty() && stat.find(") Z ") == std::string::npos; ++i) {
-    usleep(10000);
-    stat = slurp(proc);
-  }
-  EXPECT_TRUE(stat.empty() || stat.find(") Z ") != std::string::npos) << stat;
-  if (!stat.empty()) kill(std::stoi(pid), SIGKILL);  // leave nothing running
+  EXPECT_TRUE(ends_soon(pid));
 }
 
 struct UseRow {

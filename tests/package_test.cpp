@@ -3,9 +3,11 @@
 // and run from another one, and the submissions are compiled with g++ and
 // judged on every test, the sample first.
 //
-//   vesk-package-test [gtest flags] BUILD_DIR PROJECT_DIR CACHE_DIR [GXX]
+//   vesk-package-test [gtest flags] [--static] [--solver PROGRAM] [--dynamic-icpc PROGRAM]
+//                     BUILD_DIR PROJECT_DIR CACHE_DIR [GXX]
 //
-// BUILD_DIR holds the programs and their single source files; compiled
+// BUILD_DIR holds the programs and their single source files; PROGRAM after
+// --solver is vesk-package's --solver; compiled
 // submissions are kept in CACHE_DIR, by a hash of their source. Without GXX
 // the submissions are not judged.
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +28,9 @@ namespace {
 
 fs::path g_build, g_project, g_cache;
 std::string g_gxx;
+bool g_static = false;    // the programs under test are linked statically
+fs::path g_dynamic_icpc;  // a vesk-check-icpc linked dynamically
+std::string g_solver;     // vesk-package's --solver, when given
 
 // Runs a command in `dir`, with standard input from `in` when given and
 // standard output into `out` when given.
@@ -41,14 +47,16 @@ RunResult run_in(const fs::path& streams, const fs::path& dir, std::vector<std::
 }
 
 std::vector<std::string> package_args(const std::string& out) {
-  return {(g_build / "vesk-package").string(),
-          out,
-          "--bin",
-          g_build.string(),
-          "--sources",
-          g_build.string(),
-          "--project",
-          g_project.string()};
+  std::vector<std::string> args{(g_build / "vesk-package").string(),
+                                out,
+                                "--bin",
+                                g_build.string(),
+                                "--sources",
+                                g_build.string(),
+                                "--project",
+                                g_project.string()};
+  if (!g_solver.empty()) args.insert(args.end(), {"--solver", g_solver});
+  return args;
 }
 
 std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -89,41 +97,116 @@ std::vector<std::string> listed_tests() {
   return names;
 }
 
+// Every path under `root` with what it is: a folder, a link and its
+// target, or a file and its bytes.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+  std::map<std::string, std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(e.path(), root).string();
+    if (e.is_symlink())
+      found[name] = "-> " + fs::read_symlink(e.path()).string();
+    else if (e.is_directory())
+      found[name] = "folder";
+    else if (e.is_fifo())
+      found[name] = "fifo";
+    else
+      found[name] = slurp(e.path());
+  }
+  return found;
+}
+
+// `text` with the time a run took, such as "takes 0.43 s", written as
+// "takes #.### s".
+std::string without_times(std::string text) {
+  const std::string word = "takes ";
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const std::size_t from = at + word.size();
+    const std::size_t to = text.find(" s", from);
+    if (to != std::string::npos && to > from && text.find_first_not_of("0123456789.", from) == to)
+      text.replace(from, to - from, "#.###");
+  }
+  return text;
+}
+
 struct Row {
   std::string name;
-  std::vector<std::string> args;  // after vesk-package; "out" is the package folder
-  std::vector<std::pair<std::string, std::string>> files;  // put into the work folder first
-  std::string err;
+  // After vesk-package; BUILD and PROJECT stand for those folders, also in
+  // the targets of links.
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, Entry>> files;  // put into the work folder first
+  std::string err;  // WORK stands for the work folder; "takes #.### s" for a run's time
   int status;
 };
 
+std::string with_folders(std::string s, const fs::path& work) {
+  for (const auto& [word, path] : {std::pair<std::string, fs::path>{"BUILD", g_build},
+                                   {"PROJECT", g_project},
+                                   {"WORK", work}}) {
+    for (std::size_t at = s.find(word); at != std::string::npos; at = s.find(word, at))
+      s.replace(at, word.size(), path.string());
+  }
+  return s;
+}
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
 class Arguments : public ::testing::TestWithParam<Row> {};
 
+// Each refusal: its message and status, standard input left unread,
+// nothing left behind, and nothing that was there lost or changed.
 TEST_P(Arguments, Refused) {
   const Row& row = GetParam();
   WorkFolder w;
-  for (const auto& [name, bytes] : row.files) {
-    fs::create_directories((w.work() / name).parent_path());
-    w.put(name, file(bytes));
+  const fs::path work = fs::canonical(w.work());
+  for (auto [name, entry] : row.files) {
+    fs::create_directories((work / name).parent_path());
+    entry.bytes = with_folders(entry.bytes, work);
+    w.put(name, entry);
+    if (name.rfind("bin/", 0) == 0 && entry.kind == Entry::File)
+      fs::permissions(work / name, fs::perms::owner_all);
   }
   std::vector<std::string> args{(g_build / "vesk-package").string()};
-  args.insert(args.end(), row.args.begin(), row.args.end());
-  for (std::string& a : args) {
-    if (a == "BUILD") a = g_build.string();
-    if (a == "PROJECT") a = g_project.string();
-  }
-  const RunResult o = run_in(w.root(), w.work(), args);
+  for (const std::string& a : row.args) args.push_back(with_folders(a, work));
+  const auto before = snapshot(work);
+  Launch l;
+  l.args = args;
+  l.dir = work;
+  l.streams = w.root();
+  l.stdin_bytes = "unread\n";
+  l.timeout_seconds = 60;
+  const RunResult o = run(l);
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.err, row.err);
+  EXPECT_EQ(without_times(o.err), with_folders(row.err, work));
   EXPECT_EQ(o.status, row.status);
-  // Nothing is left behind, and nothing that was there is lost.
-  const bool kept = !row.files.empty() && row.files.front().first.rfind("out/", 0) == 0;
-  EXPECT_EQ(fs::exists(w.work() / "out"), kept);
-  for (const auto& [name, bytes] : row.files) EXPECT_EQ(slurp(w.work() / name), bytes);
+  EXPECT_EQ(o.stdin_left, 7u);
+  EXPECT_EQ(snapshot(work), before);
 }
 
 const std::vector<std::string> kSources{"--bin", "BUILD",     "--sources",
                                         "BUILD", "--project", "PROJECT"};
+
+// A folder of programs whose accepted solution burns CPU time on the
+// instance with N = 7 before it solves it.
+std::vector<std::pair<std::string, Entry>> slow_solver(std::string list) {
+  return {{"list", file(std::move(list))},
+          {"bin/vesk-gen", symlink_to("BUILD/vesk-gen")},
+          {"bin/vesk-validate", symlink_to("BUILD/vesk-validate")},
+          {"bin/vesk-check-icpc", symlink_to("BUILD/vesk-check-icpc")},
+          {"bin/vesk-solve", file("#!/bin/sh\n"
+                                  "input=$(cat)\n"
+                                  "case \"$input\" in \"7 \"*)\n"
+                                  "  i=0; while [ $i -lt 500000 ]; do i=$((i+1)); done ;;\n"
+                                  "esac\n"
+                                  "printf '%s\\n' \"$input\" | exec BUILD/vesk-solve\n")}};
+}
+
+const char kUnsolvable[] =
+    "vesk-gen: unsolvable: the instance has no split, so there is no answer; leave out --answer\n"
+    "vesk-package: \"list\", line 2 (unsolvable --n 10): vesk-gen ended with status 2\n";
+
+const char kTooSlow[] =
+    "vesk-package: \"list\", line 2 (random --n 7 --m 2): the accepted solution takes #.### s "
+    "of CPU time, more than a tenth of the time limit (0.200 s)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Package, Arguments,
@@ -132,11 +215,6 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             {},
             "vesk-package: the package folder is missing; see vesk-package --help\n",
-            2},
-        Row{"no_sources",
-            {"out", "--bin", "BUILD"},
-            {},
-            "vesk-package: --bin, --sources and --project are needed; see vesk-package --help\n",
             2},
         Row{"no_value",
             {"out", "--bin"},
@@ -153,49 +231,113 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             "vesk-package: one package folder only; see vesk-package --help\n",
             2},
+        // A missing piece is named with the option that sets its folder.
         Row{"no_programs",
             with({"out"}, {"--bin", ".", "--sources", "BUILD", "--project", "PROJECT"}),
             {},
-            "vesk-package: \"./vesk-gen\" is not there; build the project first (target all)\n",
+            "vesk-package: \"./vesk-gen\" is not there; --bin names the folder of vesk-gen, "
+            "vesk-validate, vesk-check-icpc and vesk-solve\n",
+            1},
+        Row{"no_data",
+            with({"out"}, {"--bin", "BUILD", "--sources", "BUILD", "--project", "."}),
+            {},
+            "vesk-package: \"./examples/vesk.inp\" is not there; --project names the folder of "
+            "examples/ and package/\n",
             1},
         Row{"folder_not_empty",
             with({"out"}, kSources),
-            {{"out/keep", "mine\n"}},
+            {{"out/keep", file("mine\n")}},
             "vesk-package: \"out\" exists and is not an empty folder; nothing is written over it\n",
+            1},
+        // The path is resolved before anything else: through ".." past a
+        // folder that does not exist, and through a link.
+        Row{"dotdot_route",
+            with({"full/nodir/.."}, kSources),
+            {{"full/keep", file("mine\n")}},
+            "vesk-package: \"full/nodir/..\" exists and is not an empty folder; nothing is "
+            "written over it\n",
+            1},
+        Row{"link_to_full_folder",
+            with({"link"}, kSources),
+            {{"full/problem.yaml", file("mine\n")}, {"link", symlink_to("full")}},
+            "vesk-package: \"link\" (that is, \"WORK/full\") exists and is not an empty folder; "
+            "nothing is written over it\n",
+            1},
+        Row{"dotdot_through_link",
+            with({"link/../full"}, kSources),
+            {{"deep/full/keep", file("mine\n")},
+             {"deep/empty", kDirectory},
+             {"link", symlink_to("deep/empty")}},
+            "vesk-package: \"link/../full\" (that is, \"WORK/deep/full\") exists and is not an "
+            "empty folder; nothing is written over it\n",
+            1},
+        // Each failure gives the system's reason and the path.
+        Row{"folder_under_a_file",
+            with({"file/out"}, kSources),
+            {{"file", file("mine\n")}},
+            "vesk-package: cannot resolve \"file/out\": \"WORK/file/out\": Not a directory\n",
             1},
         Row{"list_sets_answer",
             with({"out", "--tests", "list"}, kSources),
-            {{"list", "# tests\nrandom --n 5\nequal --answer x\n"}},
-            "vesk-package: list: line 3: --answer is chosen by the package, not by the list\n",
+            {{"list", file("# tests\nrandom --n 5\nequal --answer x\n")}},
+            "vesk-package: \"list\", line 3: --answer is chosen by the package, not by the list\n",
             1},
         Row{"list_sets_line_end",
             with({"out", "--tests", "list"}, kSources),
-            {{"list", "random --line-end crlf\n"}},
-            "vesk-package: list: line 1: --line-end is chosen by the package, not by the list\n",
+            {{"list", file("random --line-end crlf\n")}},
+            "vesk-package: \"list\", line 1: --line-end is chosen by the package, not by the "
+            "list\n",
             1},
         Row{"list_begins_with_option",
             with({"out", "--tests", "list"}, kSources),
-            {{"list", "\n--n 5 random\n"}},
-            "vesk-package: list: line 2: a line begins with the family, not an option\n",
+            {{"list", file("\n--n 5 random\n")}},
+            "vesk-package: \"list\", line 2: a line begins with the family, not an option\n",
             1},
         Row{"list_control_byte",
             with({"out", "--tests", "list"}, kSources),
-            {{"list", "random --n\x01 5\n"}},
-            "vesk-package: list: line 1: only printable ASCII may stand in a test line\n",
+            {{"list", file("random --n\x01 5\n")}},
+            "vesk-package: \"list\", line 1: only printable ASCII may stand in a test line\n",
             1},
         Row{"list_empty",
             with({"out", "--tests", "list"}, kSources),
-            {{"list", "# nothing\n\n"}},
-            "vesk-package: list: the list holds no test\n",
+            {{"list", file("# nothing\n\n")}},
+            "vesk-package: \"list\": the list holds no test\n",
+            1},
+        // Opened without waiting: a FIFO that nobody writes reads as empty.
+        Row{"list_fifo",
+            with({"out", "--tests", "list"}, kSources),
+            {{"list", kFifo}},
+            "vesk-package: \"list\": the list holds no test\n",
+            1},
+        Row{"list_folder",
+            with({"out", "--tests", "li\nst"}, kSources),
+            {{"li\nst", kDirectory}},
+            "vesk-package: cannot read \"li\\x0Ast\": Is a directory\n",
             1},
         // vesk-gen's own reason comes first; the half-written package is
-        // taken back.
-        Row{"list_without_split",
+        // taken back with every folder made for it.
+        Row{"failing_step_leaves_nothing",
+            with({"a/b/c", "--tests", "list"}, kSources),
+            {{"list", file("random\nunsolvable --n 10\n")}},
+            kUnsolvable,
+            1},
+        // An empty folder that was there stays, empty.
+        Row{"failing_step_keeps_empty_folder",
             with({"out", "--tests", "list"}, kSources),
-            {{"list", "random\nunsolvable --n 10\n"}},
-            "vesk-gen: unsolvable: the instance has no split, so there is no answer; leave out "
-            "--answer\n"
-            "vesk-package: vesk-gen unsolvable --n 10 ended with status 2 (test 02-unsolvable)\n",
+            {{"out", kDirectory}, {"list", file("random\nunsolvable --n 10\n")}},
+            kUnsolvable,
+            1},
+        Row{"test_outside_limits",
+            with({"out", "--tests", "list"}, kSources),
+            {{"list", file("random --n 10 --m 3\n\nrandom --n 1000 --m 10\n")}},
+            "vesk-package: \"list\", line 3 (random --n 1000 --m 10): the input validator "
+            "rejects it: line 1, column 1: N is 1000, more than --max-n 99\n",
+            1},
+        Row{"test_too_slow",
+            {"out", "--tests", "list", "--bin", "bin", "--sources", "BUILD", "--project",
+             "PROJECT"},
+            slow_solver("random --n 10 --m 3\nrandom --n 7 --m 2\n"),
+            kTooSlow,
             1}),
     [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
 
@@ -229,14 +371,19 @@ class Icpc : public ::testing::Test {
     return found;
   }
 
-  // A validator's folder, copied and built as the format says: `build`
-  // runs in the copy.
+  // A validator's folder, copied as a zip tool may leave it (no execute
+  // bit on the program) and built as the format says, but from another
+  // folder: `build` must work from anywhere, as `run` must.
   static fs::path built(const std::string& folder) {
     const fs::path copy = folder_->root() / ("built-" + fs::path(folder).parent_path().string() +
                                              "-" + fs::path(folder).filename().string());
     if (!fs::exists(copy)) {
       fs::copy(root() / folder, copy, fs::copy_options::recursive);
-      const RunResult o = run_in(folder_->root(), copy, {"./build"});
+      for (const auto& e : fs::directory_iterator(copy))
+        if (e.path().filename() != "build")
+          fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write);
+      const RunResult o =
+          run_in(folder_->root(), folder_->root() / "elsewhere", {(copy / "build").string()});
       EXPECT_EQ(o.status, 0) << o.err;
     }
     return copy;
@@ -334,8 +481,18 @@ TEST_F(Icpc, Tree) {
   EXPECT_EQ(tree(root()), expected);
   EXPECT_EQ(written_->err.find("vesk-solve.cpp") != std::string::npos, !has_solver())
       << written_->err;
+  // A static build's validators get no note.
+  if (g_static && has_solver()) {
+    EXPECT_EQ(written_->err, "");
+  }
 
-  EXPECT_NE(slurp(root() / "problem.yaml").find("\nvalidation: custom\n"), std::string::npos);
+  // What problemtools asks of problem.yaml, and the same uuid every time.
+  const std::string yaml = slurp(root() / "problem.yaml");
+  for (const char* line : {"\nuuid: 3981ca8e-b5f5-40ce-b804-bacf65894b5c\n", "\nlicense: cc by\n",
+                           "\nrights_owner: the vesk-check authors\n", "\nsource: vesk-check\n",
+                           "\nvalidation: custom\n"})
+    EXPECT_NE(yaml.find(line), std::string::npos) << line;
+  EXPECT_EQ(slurp(root() / "domjudge-problem.ini"), "timelimit = 2\n");
   // The sample as the format wants text: LF line ends.
   EXPECT_EQ(slurp(root() / "data/sample/1.in"), "3 2\n5 3 2\n8 2\n");
   EXPECT_EQ(slurp(root() / "data/sample/1.ans"), "2 5 3\n1 2\n");
@@ -457,12 +614,86 @@ TEST(Polygon, Layout) {
   EXPECT_EQ(lines.rfind("vesk-gen random --n 10 --m 3 --max-length 20 > 2\n", 0), 0u) << lines;
 }
 
+// With the sample, 99 tests make 100: every name has three digits, as the
+// list's own rule pads to the count, and the pattern says so.
+TEST(Polygon, NumbersTestsByTheListsRule) {
+  WorkFolder w;
+  std::string list;
+  for (int i = 0; i < 99; ++i) list += "singletons --n 1 --m 1\n";
+  w.put("list", file(list));
+  const RunResult o =
+      run_in(w.root(), w.work(), with(package_args("polygon"), {"--polygon", "--tests", "list"}));
+  ASSERT_EQ(o.status, 0) << o.err;
+  for (const char* name : {"tests/001", "tests/002.a", "tests/100", "tests/100.a"})
+    EXPECT_TRUE(fs::exists(w.work() / "polygon" / name)) << name;
+  EXPECT_FALSE(fs::exists(w.work() / "polygon/tests/01"));
+  const std::string xml = slurp(w.work() / "polygon/problem.xml");
+  EXPECT_NE(xml.find("<input-path-pattern>tests/%03d</input-path-pattern>"), std::string::npos);
+  EXPECT_NE(xml.find("<test-count>100</test-count>"), std::string::npos);
+}
+
+// A validator linked dynamically is noted, whichever one it is; in a
+// static build, only that one.
+TEST(Package, NotesADynamicValidator) {
+  if (g_dynamic_icpc.empty()) GTEST_SKIP() << "no dynamically linked vesk-check-icpc given";
+  WorkFolder w;
+  const fs::path bin = w.work() / "bin";
+  fs::create_directories(bin);
+  for (const char* p : {"vesk-gen", "vesk-validate", "vesk-solve"})
+    fs::create_symlink(g_build / p, bin / p);
+  fs::create_symlink(g_dynamic_icpc, bin / "vesk-check-icpc");
+  w.put("list", file("random --n 10 --m 3\n"));
+  if (!fs::exists(g_build / "vesk-solve.cpp")) GTEST_SKIP() << "no vesk-solve.cpp: another note";
+  std::vector<std::string> args{(g_build / "vesk-package").string(),
+                                "out",
+                                "--tests",
+                                "list",
+                                "--bin",
+                                "bin",
+                                "--sources",
+                                g_build.string(),
+                                "--project",
+                                g_project.string()};
+  if (!g_solver.empty()) args.insert(args.end(), {"--solver", g_solver});
+  const RunResult o = run_in(w.root(), w.work(), args);
+  const std::string tail =
+      " is linked dynamically: a judge that runs it in a chroot may not start it; build without "
+      "VESK_DYNAMIC and VESK_SANITIZE for a static one\n";
+  std::string expected = "vesk-package: note: \"bin/vesk-check-icpc\"" + tail;
+  if (!g_static) expected = "vesk-package: note: \"bin/vesk-validate\"" + tail + expected;
+  EXPECT_EQ(o.err, expected);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_TRUE(fs::exists(w.work() / "out/output_validators/vesk/vesk-check-icpc"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // Options of this test, before the folders.
+  while (argc > 1 && argv[1][0] == '-') {
+    const std::string option = argv[1];
+    if (option == "--static") {
+      g_static = true;
+    } else if (option == "--solver" && argc > 2) {
+      g_solver = fs::absolute(argv[2]).string();
+      --argc;
+      ++argv;
+    } else if (option == "--dynamic-icpc" && argc > 2) {
+      g_dynamic_icpc = fs::absolute(argv[2]);
+      --argc;
+      ++argv;
+    } else {
+      std::fprintf(stderr, "unknown option %s\n", argv[1]);
+      return 2;
+    }
+    --argc;
+    ++argv;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s [gtest flags] BUILD_DIR PROJECT_DIR CACHE_DIR [GXX]\n",
+    std::fprintf(stderr,
+                 "usage: %s [gtest flags] [--static] [--solver PROGRAM] [--dynamic-icpc PROGRAM] "
+                 "BUILD_DIR PROJECT_DIR CACHE_DIR [GXX]\n",
                  argv[0]);
     return 2;
   }

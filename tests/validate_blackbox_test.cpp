@@ -228,6 +228,82 @@ TEST_F(Calls, WrongArgumentsInEachConvention) {
   EXPECT_EQ(batch.err, "vesk-validate: --line-end needs lf or crlf; see vesk-validate --help\n");
 }
 
+// testlib's overview of a test: the bounds it reaches and the shapes it
+// has, one row a shape; an invalid input leaves the file empty.
+struct OverviewRow {
+  const char* name;
+  std::string input;
+  std::vector<std::string> flags;
+  std::string log;  // the file's bytes; the bounds first, then the features
+};
+
+void PrintTo(const OverviewRow& r, std::ostream* os) { *os << r.name; }
+
+class TestlibOverview : public ::testing::TestWithParam<OverviewRow>, public Runner {};
+
+TEST_P(TestlibOverview, File) {
+  const OverviewRow& row = GetParam();
+  w_.put("t.in", file(row.input));
+  w_.put("overview", file("from an earlier run\n"));
+  std::vector<std::string> args{"--testset", "tests", "--testOverviewLogFileName", "overview"};
+  args.insert(args.end(), row.flags.begin(), row.flags.end());
+  const RunResult o = start(args, "t.in");
+  EXPECT_EQ(o.status, row.log.empty() ? 3 : 0) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(slurp(w_.work() / "overview"), row.log);
+}
+
+std::string overview(const char* length, const char* m, const char* n, const char* sum,
+                     const char* total, bool crlf, bool one_piece, bool repeated) {
+  return std::string("\"length\":") + length + "\n\"m\":" + m + "\n\"n\":" + n +
+         "\n\"sum\":" + sum + "\n\"total\":" + total +
+         "\nfeature \"CR LF\":" + (crlf ? " hit" : "") +
+         "\nfeature \"a group of one piece\":" + (one_piece ? " hit" : "") +
+         "\nfeature \"repeated lengths\":" + (repeated ? " hit" : "") + "\n";
+}
+
+const char* const kBoth = " min-value-hit max-value-hit";
+const char* const kMin = " min-value-hit";
+const char* const kMax = " max-value-hit";
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TestlibOverview,
+    ::testing::Values(
+        // N = M = 1: every bound of the counts at once, and the one group
+        // is one piece.
+        OverviewRow{"smallest",
+                    "1 1\n1\n1\n",
+                    {},
+                    overview(kMin, kMin, kMin, kMin, kMin, false, true, false)},
+        OverviewRow{"no_shape",
+                    "4 2\n1 2 3 4\n5 5\n",
+                    {},
+                    overview(kMin, "", "", "", "", false, false, false)},
+        // A sum below twice the shortest length holds one piece in every split.
+        OverviewRow{"one_piece_by_sum",
+                    "3 2\n4 3 3\n6 4\n",
+                    {},
+                    overview("", "", "", "", "", false, true, true)},
+        OverviewRow{"crlf",
+                    "4 2\r\n1 2 3 4\r\n5 5\r\n",
+                    {},
+                    overview(kMin, "", "", "", "", true, false, false)},
+        OverviewRow{"limits_from_flags",
+                    "2 2\n4 1\n1 4\n",
+                    {"--max-n", "2", "--max-m", "2", "--max-length", "4"},
+                    overview(kBoth, kMax, kMax, kMin, "", false, true, false)},
+        OverviewRow{"total_at_its_limit",
+                    "2 1\n4294967294 1\n4294967295\n",
+                    {},
+                    overview(kMin, kMin, "", kMax, kMax, false, false, false)},
+        // The total is at least N and at least M: here M, as every sum is 1.
+        OverviewRow{"total_at_its_least",
+                    "1 2\n2\n1 1\n",
+                    {},
+                    overview("", "", kMin, kMin, kMin, false, true, false)},
+        OverviewRow{"invalid", "1 1\n0\n0\n", {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Calls, HelpAndVersion) {
   const RunResult help = start({"--help"});
   EXPECT_EQ(help.status, 0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "package/options.hpp"
 
 #include <string_view>
@@ -7,17 +8,23 @@
 namespace vesk::package {
 
 const char* usage_text() {
-  return "Usage: vesk-package DIR --bin DIR --sources DIR --project DIR [--tests FILE] "
-         "[--polygon]\n"
-         "Writes the problem package into DIR, which must be absent or empty.\n"
+  return "Usage: vesk-package DIR [--bin DIR] [--sources DIR] [--project DIR] [--tests FILE]\n"
+         "                    [--solver FILE] [--polygon]\n"
+         "Writes the problem package into DIR, which must be absent or empty, after\n"
+         "checking every test with the package's validators and its accepted solution.\n"
          "\n"
          "Options:\n"
-         "  --bin DIR      the built vesk-gen, vesk-validate and vesk-check-icpc\n"
+         "  --bin DIR      the built vesk-gen, vesk-validate, vesk-check-icpc and\n"
+         "                 vesk-solve (default: the folder of vesk-package)\n"
          "  --sources DIR  the single source files vesk-validate.cpp, vesk-gen.cpp,\n"
          "                 vesk-check-testlib.cpp and, when built, vesk-solve.cpp\n"
-         "  --project DIR  the source tree, with examples/ and package/\n"
+         "                 (default: share/vesk-check of the installation)\n"
+         "  --project DIR  a folder with examples/ and package/, such as the source\n"
+         "                 tree (default: share/vesk-check of the installation)\n"
          "  --tests FILE   the secret tests, one line each as vesk-gen's family and\n"
-         "                 options (default: package/tests.txt of the source tree)\n"
+         "                 options (default: package/tests.txt of --project)\n"
+         "  --solver FILE  the build of the accepted solution that the checks run and\n"
+         "                 time (default: vesk-solve of --bin)\n"
          "  --polygon      the files of a Polygon package instead of an ICPC package\n"
          "  --help         print this help and exit\n"
          "  --version      print the version and exit\n"
@@ -28,7 +35,7 @@ const char* usage_text() {
          "  2  wrong arguments\n"
          "\n"
          "Examples:\n"
-         "  vesk-package out/vesk --bin build --sources build --project .\n"
+         "  vesk-package out/vesk\n"
          "  vesk-package out/vesk-polygon --polygon --bin build --sources build --project .\n"
          "  vesk-package out/vesk --tests my-tests.txt --bin build --sources build --project .\n";
 }
@@ -41,6 +48,7 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
                                             {"--sources", true},
                                             {"--project", true},
                                             {"--tests", true},
+                                            {"--solver", true},
                                             {"--polygon", false}});
   inv.help = c.action == CommandLine::Help;
   inv.version = c.action == CommandLine::Version;
@@ -59,6 +67,7 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
     std::string& value = opt.name == "--bin"       ? o.bin_dir
                          : opt.name == "--sources" ? o.sources_dir
                          : opt.name == "--project" ? o.project_dir
+                         : opt.name == "--solver"  ? o.solver
                                                    : o.tests_file;
     value = std::string(opt.value);
   }
@@ -73,10 +82,7 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
     }
     o.out_dir = std::string(c.operands[0]);
   }
-  if (o.out_dir.empty())
-    inv.error = "the package folder is missing";
-  else if (o.bin_dir.empty() || o.sources_dir.empty() || o.project_dir.empty())
-    inv.error = "--bin, --sources and --project are needed";
+  if (o.out_dir.empty()) inv.error = "the package folder is missing";
   return inv;
 }
 

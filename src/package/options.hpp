@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vesk-package's command line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "package/test_list.hpp"
 
 #include <algorithm>
@@ -54,22 +55,32 @@ TestList parse_test_list(std::string_view text) {
     if (words.empty() || words.front()[0] == '#') continue;
     if (const std::string fault = fault_of(words); !fault.empty()) {
       list.tests.clear();
-      list.error = "line " + std::to_string(line_no) + ": " + fault;
+      list.error = fault;
+      list.error_line = line_no;
       return list;
     }
-    list.tests.push_back({words.front(), words});
+    list.tests.push_back({words.front(), words, line_no});
   }
   if (list.tests.empty()) {
     list.error = "the list holds no test";
     return list;
   }
-  const std::size_t width = std::max<std::size_t>(2, std::to_string(list.tests.size()).size());
-  for (std::size_t i = 0; i < list.tests.size(); ++i) {
-    std::string number = std::to_string(i + 1);
-    number.insert(0, width - number.size(), '0');
-    list.tests[i].name = number + "-" + list.tests[i].name;
-  }
+  for (std::size_t i = 0; i < list.tests.size(); ++i)
+    list.tests[i].name = test_number(i + 1, list.tests.size()) + "-" + list.tests[i].name;
   return list;
+}
+
+std::string test_number(std::size_t number, std::size_t count) {
+  const std::size_t width = std::max<std::size_t>(2, std::to_string(count).size());
+  std::string s = std::to_string(number);
+  if (s.size() < width) s.insert(0, width - s.size(), '0');
+  return s;
+}
+
+std::string command_of(const TestSpec& t) {
+  std::string s;
+  for (const std::string& w : t.args) s += (s.empty() ? "" : " ") + w;
+  return s;
 }
 
 }  // namespace vesk::package

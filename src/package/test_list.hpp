@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The list of secret tests: one test a line, as vesk-gen's family and
 // options. Blank lines and lines that begin with '#' hold no test.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,18 +13,25 @@ namespace vesk::package {
 struct TestSpec {
   std::string name;               // the file name without extension, e.g. "03-equal"
   std::vector<std::string> args;  // vesk-gen's arguments: the family, then options
+  std::size_t line = 0;           // its line in the list, from 1
 };
 
 struct TestList {
   std::vector<TestSpec> tests;
-  std::string error;  // "line L: ..." for the first line that cannot be used
+  std::string error;           // why the list cannot be used; empty when it can
+  std::size_t error_line = 0;  // the line that error is about, from 1; 0 for the whole list
 };
 
-// Names are the test's number, padded to the same width for every test (at
-// least two digits) so that judges take them in order, then the family.
-// The package chooses the answer file and the line end, so --answer,
-// --line-end, --help and --version are refused, as is a byte outside
-// printable ASCII.
+// Test `number` (from 1) of `count`, as judges sort it: padded with zeros
+// to the width of `count`, and to at least two digits.
+std::string test_number(std::size_t number, std::size_t count);
+
+// Names are the test's number, then the family. The package chooses the
+// answer file and the line end, so --answer, --line-end, --help and
+// --version are refused, as is a byte outside printable ASCII.
 TestList parse_test_list(std::string_view text);
+
+// The line's words, as one line: "random --n 5".
+std::string command_of(const TestSpec& t);
 
 }  // namespace vesk::package

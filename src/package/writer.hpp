@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing the problem package: an ICPC problem package (the legacy Kattis
 // format, read by problemtools, Kattis and DOMjudge) or, with polygon, the
 // files in the layout of a Polygon package.
@@ -10,11 +11,16 @@ namespace vesk::package {
 
 struct Options {
   std::string out_dir;      // the package's folder; must be absent or empty
-  std::string bin_dir;      // vesk-gen, vesk-validate, vesk-check-icpc
+  std::string bin_dir;      // vesk-gen, vesk-validate, vesk-check-icpc, vesk-solve;
+                            // empty for the folder of vesk-package itself
   std::string sources_dir;  // vesk-validate.cpp, vesk-gen.cpp, vesk-check-testlib.cpp,
-                            // vesk-solve.cpp when the build has the solver
-  std::string project_dir;  // the source tree: examples/ and package/
+                            // vesk-solve.cpp when the build has the solver; empty for
+                            // the installed share/vesk-check
+  std::string project_dir;  // examples/ and package/: the source tree, or empty for
+                            // the installed share/vesk-check
   std::string tests_file;   // the test list; empty for project_dir/package/tests.txt
+  std::string solver;       // the accepted solution's build that the checks run and time;
+                            // empty for vesk-solve in bin_dir
   bool polygon = false;
 };
 
@@ -23,6 +29,12 @@ struct Written {
   std::vector<std::string> notes;  // what a user should know, e.g. a part left out
 };
 
-Written write_package(const Options& options);
+// `own_folder` is the folder of the running vesk-package, where the
+// defaults are found.
+Written write_package(const Options& options, const std::string& own_folder);
+
+// The folder of the running program, from the system or else from argv[0];
+// empty when neither tells.
+std::string own_folder(const char* argv0);
 
 }  // namespace vesk::package

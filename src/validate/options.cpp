@@ -61,6 +61,8 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
         limit = *v;
       else
         fail(a + " needs a number from 1 to " + std::to_string(kMaxTotal));
+    } else if (a == "--testOverviewLogFileName") {
+      inv.overview_file = std::string(value);
     } else if (a == "--solvable") {
       inv.solvable = true;
     } else if (a == "--solve-seconds") {
@@ -106,8 +108,9 @@ std::string usage_text() {
          "  --icpc               the ICPC convention\n"
          "  --help               print this help and exit\n"
          "  --version            print the version and exit\n"
-         "testlib's --testset, --group, --testOverviewLogFileName, --testMarkupFileName,\n"
-         "--testCase and --testCaseFileName are accepted with their values, and ignored.\n"
+         "testlib's --testset, --group, --testMarkupFileName, --testCase and\n"
+         "--testCaseFileName are accepted with their values, and ignored.\n"
+         "--testOverviewLogFileName FILE writes testlib's overview of the input there.\n"
          "\n"
          "Exit status:\n"
          "  testlib:  0 valid, 3 invalid or wrong arguments (\"FAIL ...\" on standard error)\n"

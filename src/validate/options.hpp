@@ -23,6 +23,9 @@ struct Invocation {
   // solver looks for within `solve_seconds`.
   bool solvable = false;
   double solve_seconds = 10;
+  // testlib's --testOverviewLogFileName: where the overview of the input on
+  // standard input goes (validate/overview.hpp); empty for none.
+  std::string overview_file;
   bool help = false;
   bool version = false;
   std::string error;  // the first thing wrong with the arguments; empty when none

@@ -413,6 +413,7 @@ class InputValidator {
                    (kind == LineEnd::Lf ? "CR LF" : "LF") + "; every line must end the same way");
     }
     kind_ = kind;
+    if (numbers_ != nullptr) numbers_->line_end = kind;
     in_.advance(bytes - 1);
     in_.advance_line();
     return true;

@@ -49,6 +49,7 @@ struct Result {
 struct Numbers {
   std::vector<std::uint32_t> lengths;
   std::vector<std::uint32_t> sums;
+  LineEnd line_end = LineEnd::Any;  // what its lines end in
 };
 
 inline constexpr std::size_t kDefaultChunk = 128 * 1024;

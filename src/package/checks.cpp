@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#include "package/checks.hpp"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "package/folder.hpp"
+#include "package/spawn.hpp"
+#include "text/platform.hpp"
+
+namespace vesk::package {
+
+namespace {
+
+constexpr int kAccepted = 42;  // the ICPC validators' statuses
+constexpr int kRejected = 43;
+// A run is ended after this many time limits of wall time: far past the
+// tenth it must keep, with room for a busy machine.
+constexpr double kWallBound = 3;
+
+// Milliseconds: a run just past its budget shows as past it.
+std::string seconds_text(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f s", s);
+  return text;
+}
+
+std::string why_failed(const char* who, const RunResult& r) {
+  if (!r.error.empty()) return std::string(who) + ": " + r.error;
+  return std::string(who) + " ended with status " + std::to_string(r.status);
+}
+
+}  // namespace
+
+TestChecker::~TestChecker() {
+  if (scratch_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(scratch_, ec);  // a folder of its own, made by start()
+}
+
+std::string TestChecker::start() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vesk-package-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr)
+    return "cannot make a scratch folder in " + shown(pattern.substr(0, pattern.rfind('/'))) +
+           ": " + std::string(error_text(errno));
+  scratch_ = pattern;
+  return "";
+}
+
+std::string TestChecker::first_line_of(const std::string& path) {
+  std::string text;
+  if (!read_file(path, text).empty()) return "";
+  const std::size_t end = text.find('\n');
+  return text.substr(0, end);
+}
+
+std::string TestChecker::judged(const std::string& in, const std::string& ans,
+                                const std::string& team_output) {
+  const std::string feedback = scratch_ + "/feedback";
+  std::error_code ec;
+  std::filesystem::remove_all(feedback, ec);
+  std::filesystem::create_directory(feedback, ec);
+  if (ec) return "cannot make " + shown(feedback) + ": " + ec.message();
+  Launch l;
+  l.argv = {judges_.output_validator, in, ans, feedback + "/"};
+  l.stdin_path = team_output;
+  l.stderr_path = scratch_ + "/output-validator.err";
+  l.wall_seconds = kWallBound * judges_.time_limit_seconds;
+  const RunResult r = run_program(l);
+  if (r.error.empty() && r.status == kAccepted) return "";
+  if (r.error.empty() && r.status == kRejected)
+    return "the output validator rejects it: " + first_line_of(feedback + "/judgemessage.txt");
+  return why_failed("the output validator", r);
+}
+
+std::string TestChecker::check(const std::string& in, const std::string& ans) {
+  const std::string err = scratch_ + "/program.err";
+  Launch v;
+  v.argv = {judges_.input_validator};
+  v.argv.insert(v.argv.end(), judges_.validator_flags.begin(), judges_.validator_flags.end());
+  v.stdin_path = in;
+  v.stderr_path = err;
+  v.wall_seconds = kWallBound * judges_.time_limit_seconds;
+  const RunResult valid = run_program(v);
+  if (valid.error.empty() && valid.status == kRejected)
+    return "the input validator rejects it: " + first_line_of(err);
+  if (!valid.error.empty() || valid.status != kAccepted)
+    return why_failed("the input validator", valid);
+
+  if (std::string why = judged(in, ans, ans); !why.empty()) return "its planted answer: " + why;
+
+  const std::string out = scratch_ + "/solution.out";
+  Launch s;
+  s.argv = {judges_.solver};
+  s.stdin_path = in;
+  s.stdout_path = out;
+  s.stdout_new = false;
+  s.stderr_path = err;
+  s.wall_seconds = kWallBound * judges_.time_limit_seconds;
+  const RunResult solved = run_program(s);
+  if (!solved.error.empty() || solved.status != 0) {
+    const std::string said = first_line_of(err);
+    return why_failed("the accepted solution", solved) + (said.empty() ? "" : ": " + said);
+  }
+  const double budget = judges_.time_limit_seconds / 10;
+  if (solved.cpu_seconds > budget)
+    return "the accepted solution takes " + seconds_text(solved.cpu_seconds) +
+           " of CPU time, more than a tenth of the time limit (" + seconds_text(budget) + ")";
+  if (std::string why = judged(in, ans, out); !why.empty())
+    return "the accepted solution's answer: " + why;
+  return "";
+}
+
+}  // namespace vesk::package

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// The ICPC problem package, in the legacy Kattis format.
+#include "package/job.hpp"
+
+namespace vesk::package {
+
+namespace {
+
+// The problem's identity: the same for every package written, so that a
+// judge takes a new one as the same problem.
+constexpr const char* kUuid = "3981ca8e-b5f5-40ce-b804-bacf65894b5c";
+
+std::string build_script(const std::string& program) {
+  return "#!/bin/sh\n"
+         "# " +
+         program +
+         " ships in this folder as a static binary: there is nothing to\n"
+         "# compile, in a chroot or anywhere else. A zip tool may drop the execute\n"
+         "# bits, so they are set again. It may be started from any folder.\n"
+         "set -e\n"
+         "cd \"$(dirname \"$0\")\"\n"
+         "for f in run " +
+         program + "; do [ -x \"$f\" ] || chmod a+x \"$f\"; done\n";
+}
+
+std::string run_script(const std::string& program, const std::vector<std::string>& flags) {
+  std::string args;
+  for (const std::string& f : flags) args += " " + f;
+  return "#!/bin/sh\n"
+         "# Started from another folder: the program is found next to this script.\n"
+         "exec \"$(dirname \"$0\")/" +
+         program + "\"" + args + " \"$@\"\n";
+}
+
+std::string problem_yaml() {
+  // The format knows no MIT licence; CC BY is the one of its licences that
+  // asks what MIT asks: any use, with credit.
+  return "# Split N pieces into M groups that add up to the required sums.\n"
+         "# The output validator checks the split; the .ans files hold one\n"
+         "# planted split each, for the jury to read.\n"
+         "name: Vesk\n"
+         "uuid: " +
+         std::string(kUuid) +
+         "\n"
+         "source: vesk-check\n"
+         "license: cc by\n"
+         "rights_owner: the vesk-check authors\n"
+         "validation: custom\n"
+         "limits:\n"
+         "  memory: " +
+         std::to_string(kMemoryLimitMiB) + "\n";
+}
+
+}  // namespace
+
+bool write_icpc(Job& job) {
+  job.need_programs({"vesk-gen", "vesk-validate", "vesk-check-icpc"});
+  job.need_data({"examples/vesk.inp", "examples/vesk.out", "package/problem.en.tex"});
+  if (!job.begin()) return false;
+
+  job.put("problem.yaml", problem_yaml());
+  job.put("domjudge-problem.ini", "timelimit = " + std::to_string(kTimeLimitSeconds) + "\n");
+  job.copy(job.project("package/problem.en.tex"), "problem_statement/problem.en.tex");
+  job.copy_text(job.project("examples/vesk.inp"), "data/sample/1.in");
+  job.copy_text(job.project("examples/vesk.out"), "data/sample/1.ans");
+
+  job.put("generators/tests.txt", job.list_text());
+  if (job.has_source("vesk-gen.cpp"))
+    job.copy(job.source("vesk-gen.cpp"), "generators/vesk-gen.cpp");
+  for (const TestSpec& t : job.tests().tests)
+    job.generate(t, "data/secret/" + t.name + ".in", "data/secret/" + t.name + ".ans");
+
+  job.check("the sample", "data/sample/1.in", "data/sample/1.ans");
+  for (const TestSpec& t : job.tests().tests)
+    job.check(job.where(t), "data/secret/" + t.name + ".in", "data/secret/" + t.name + ".ans");
+
+  const struct {
+    const char* folder;
+    const char* program;
+    std::vector<std::string> flags;
+  } validators[] = {{"input_validators/vesk/", "vesk-validate", kValidatorFlags},
+                    {"output_validators/vesk/", "vesk-check-icpc", {}}};
+  for (const auto& v : validators) {
+    const std::string folder = v.folder;
+    job.copy(job.bin(v.program), folder + v.program, true);
+    job.put(folder + "build", build_script(v.program), true);
+    job.put(folder + "run", run_script(v.program, v.flags), true);
+    job.note_if_dynamic(job.bin(v.program));
+  }
+
+  if (job.has_source("vesk-solve.cpp"))
+    job.copy(job.source("vesk-solve.cpp"), "submissions/accepted/vesk-solve.cpp");
+  else
+    job.note("no vesk-solve.cpp in " + shown(job.options().sources_dir) +
+             ": submissions/accepted/ is empty, and a judge needs one accepted submission");
+  for (const std::string& p : job.wrong_solutions())
+    job.copy(p, "submissions/wrong_answer/" + p.substr(p.rfind('/') + 1));
+  return job.ok();
+}
+
+}  // namespace vesk::package

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+#include "package/job.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "package/elf.hpp"
+#include "package/spawn.hpp"
+
+namespace vesk::package {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The text with each CR LF made LF, as the package format asks of every
+// text file.
+std::string with_lf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+Judges judges_of(const Options& o) {
+  Judges j;
+  j.input_validator = o.bin_dir + "/vesk-validate";
+  j.validator_flags = kValidatorFlags;
+  j.output_validator = o.bin_dir + "/vesk-check-icpc";
+  j.solver = o.solver.empty() ? o.bin_dir + "/vesk-solve" : o.solver;
+  j.time_limit_seconds = kTimeLimitSeconds;
+  return j;
+}
+
+}  // namespace
+
+Job::Job(Options options, Written& result)
+    : o_(std::move(options)), result_(result), checker_(judges_of(o_)) {}
+
+bool Job::fail(std::string why) {
+  if (ok()) result_.error = std::move(why);
+  return false;
+}
+
+bool Job::has_source(const char* name) const {
+  std::error_code ec;
+  return fs::is_regular_file(source(name), ec);
+}
+
+void Job::need(const std::string& path, const char* option, const char* what) {
+  std::error_code ec;
+  if (!ok() || fs::is_regular_file(path, ec)) return;
+  fail(shown(path) + " is not there; " + option + " names the folder of " + what);
+}
+
+void Job::need_programs(const std::vector<const char*>& names) {
+  for (const char* n : names)
+    need(bin(n), "--bin", "vesk-gen, vesk-validate, vesk-check-icpc and vesk-solve");
+  if (o_.solver.empty())
+    need(bin("vesk-solve"), "--bin", "vesk-gen, vesk-validate, vesk-check-icpc and vesk-solve");
+  else
+    need(o_.solver, "--solver", "the accepted solution's build");
+}
+
+void Job::need_sources(const std::vector<const char*>& names) {
+  for (const char* n : names) need(source(n), "--sources", "the single source files");
+}
+
+void Job::need_data(const std::vector<const char*>& names) {
+  for (const char* n : names) need(project(n), "--project", "examples/ and package/");
+}
+
+bool Job::begin() {
+  if (!ok()) return false;
+  list_path_ = o_.tests_file.empty() ? project("package/tests.txt") : o_.tests_file;
+  if (std::string why = read_file(list_path_, list_text_); !why.empty()) return fail(why);
+  tests_ = parse_test_list(list_text_);
+  if (!tests_.error.empty())
+    return fail(
+        shown(list_path_) +
+        (tests_.error_line == 0 ? ": " : ", line " + std::to_string(tests_.error_line) + ": ") +
+        tests_.error);
+  if (std::string why = checker_.start(); !why.empty()) return fail(why);
+  if (std::string why = folder_.open(o_.out_dir); !why.empty()) return fail(why);
+  return true;
+}
+
+bool Job::put(const std::string& relative, const std::string& bytes, bool executable) {
+  if (!ok()) return false;
+  if (std::string why = folder_.write(relative, bytes, executable); !why.empty()) return fail(why);
+  return true;
+}
+
+bool Job::copy(const std::string& from, const std::string& relative, bool executable) {
+  if (!ok()) return false;
+  std::string bytes;
+  if (std::string why = read_file(from, bytes); !why.empty()) return fail(why);
+  return put(relative, bytes, executable);
+}
+
+bool Job::copy_text(const std::string& from, const std::string& relative) {
+  if (!ok()) return false;
+  std::string bytes;
+  if (std::string why = read_file(from, bytes); !why.empty()) return fail(why);
+  return put(relative, with_lf(bytes));
+}
+
+std::string Job::where(const TestSpec& t) const {
+  return shown(list_path_) + ", line " + std::to_string(t.line) + " (" + command_of(t) + ")";
+}
+
+bool Job::generate(const TestSpec& t, const std::string& in, const std::string& ans) {
+  if (!ok()) return false;
+  if (std::string why = folder_.expect(in); !why.empty()) return fail(why);
+  if (std::string why = folder_.expect(ans); !why.empty()) return fail(why);
+  Launch l;
+  l.argv = {bin("vesk-gen")};
+  l.argv.insert(l.argv.end(), t.args.begin(), t.args.end());
+  l.argv.push_back("--answer");
+  l.argv.push_back(folder_.path_of(ans));
+  l.stdout_path = folder_.path_of(in);
+  const RunResult r = run_program(l);
+  if (!r.error.empty()) return fail(where(t) + ": vesk-gen: " + r.error);
+  if (r.status != 0)
+    return fail(where(t) + ": vesk-gen ended with status " + std::to_string(r.status));
+  return true;
+}
+
+bool Job::check(const std::string& what, const std::string& in, const std::string& ans) {
+  if (!ok()) return false;
+  const std::string why = checker_.check(folder_.path_of(in), folder_.path_of(ans));
+  return why.empty() || fail(what + ": " + why);
+}
+
+void Job::note_if_dynamic(const std::string& program) {
+  std::string bytes;
+  if (!read_file(program, bytes).empty() || !is_dynamic_elf(bytes)) return;
+  note(shown(program) +
+       " is linked dynamically: a judge that runs it in a chroot may not start it; "
+       "build without VESK_DYNAMIC and VESK_SANITIZE for a static one");
+}
+
+std::vector<std::string> Job::wrong_solutions() {
+  std::vector<std::string> found;
+  std::error_code ec;
+  const std::string folder = project("package/wrong_answer");
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    if (e.path().extension() == ".cpp") found.push_back(e.path().string());
+  if (ec)
+    fail("cannot list " + shown(folder) + ": " + ec.message() +
+         "; --project names the folder of examples/ and package/");
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void Job::finish() {
+  if (!ok()) folder_.undo();
+}
+
+}  // namespace vesk::package
