@@ -200,8 +200,19 @@ std::vector<std::pair<std::string, Entry>> slow_solver(std::string list) {
                                   "printf '%s\\n' \"$input\" | exec BUILD/vesk-solve\n")}};
 }
 
+// A folder of programs whose output validator rejects every answer.
+std::vector<std::pair<std::string, Entry>> rejecting_validator() {
+  return {
+      {"bin/vesk-gen", symlink_to("BUILD/vesk-gen")},
+      {"bin/vesk-validate", symlink_to("BUILD/vesk-validate")},
+      {"bin/vesk-solve", symlink_to("BUILD/vesk-solve")},
+      {"bin/vesk-check-icpc",
+       file("#!/bin/sh\necho 'Wrong sum! Line 2, column 1.' >\"$3/judgemessage.txt\"\nexit 43\n")}};
+}
+
 const char kUnsolvable[] =
-    "vesk-gen: unsolvable: the instance has no split, so there is no answer; leave out --answer\n"
+    "vesk-gen: unsolvable: the instance has no split, so there is no answer; leave out "
+    "--answer\n"
     "vesk-package: \"list\", line 2 (unsolvable --n 10): vesk-gen ended with status 2\n";
 
 const char kTooSlow[] =
@@ -247,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"folder_not_empty",
             with({"out"}, kSources),
             {{"out/keep", file("mine\n")}},
-            "vesk-package: \"out\" exists and is not an empty folder; nothing is written over it\n",
+            "vesk-package: \"out\" exists and is not an empty folder; nothing is written over "
+            "it\n",
             1},
         // The path is resolved before anything else: through ".." past a
         // folder that does not exist, and through a link.
@@ -260,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"link_to_full_folder",
             with({"link"}, kSources),
             {{"full/problem.yaml", file("mine\n")}, {"link", symlink_to("full")}},
-            "vesk-package: \"link\" (that is, \"WORK/full\") exists and is not an empty folder; "
+            "vesk-package: \"link\" (that is, \"WORK/full\") exists and is not an empty "
+            "folder; "
             "nothing is written over it\n",
             1},
         Row{"dotdot_through_link",
@@ -280,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"list_sets_answer",
             with({"out", "--tests", "list"}, kSources),
             {{"list", file("# tests\nrandom --n 5\nequal --answer x\n")}},
-            "vesk-package: \"list\", line 3: --answer is chosen by the package, not by the list\n",
+            "vesk-package: \"list\", line 3: --answer is chosen by the package, not by the "
+            "list\n",
             1},
         Row{"list_sets_line_end",
             with({"out", "--tests", "list"}, kSources),
@@ -332,6 +346,13 @@ INSTANTIATE_TEST_SUITE_P(
             {{"list", file("random --n 10 --m 3\n\nrandom --n 1000 --m 10\n")}},
             "vesk-package: \"list\", line 3 (random --n 1000 --m 10): the input validator "
             "rejects it: line 1, column 1: N is 1000, more than --max-n 99\n",
+            1},
+        Row{"planted_answer_rejected",
+            {"out", "--bin", "bin", "--sources", "BUILD", "--project", "PROJECT"},
+            rejecting_validator(),
+            "vesk-package: the sample: its planted answer: the output validator rejects it: "
+            "Wrong "
+            "sum! Line 2, column 1.\n",
             1},
         Row{"test_too_slow",
             {"out", "--tests", "list", "--bin", "bin", "--sources", "BUILD", "--project",
@@ -657,7 +678,8 @@ TEST(Package, NotesADynamicValidator) {
   if (!g_solver.empty()) args.insert(args.end(), {"--solver", g_solver});
   const RunResult o = run_in(w.root(), w.work(), args);
   const std::string tail =
-      " is linked dynamically: a judge that runs it in a chroot may not start it; build without "
+      " is linked dynamically: a judge that runs it in a chroot may not start it; build "
+      "without "
       "VESK_DYNAMIC and VESK_SANITIZE for a static one\n";
   std::string expected = "vesk-package: note: \"bin/vesk-check-icpc\"" + tail;
   if (!g_static) expected = "vesk-package: note: \"bin/vesk-validate\"" + tail + expected;

@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,9 @@ constexpr int kRejected = 43;
 // A run is ended after this many time limits of wall time: far past the
 // tenth it must keep, with room for a busy machine.
 constexpr double kWallBound = 3;
+// The runs of the accepted solution on a test that takes longer than its
+// budget, before it is refused.
+constexpr int kRunsOverBudget = 3;
 
 // Milliseconds: a run just past its budget shows as past it.
 std::string seconds_text(double s) {
@@ -103,14 +107,20 @@ std::string TestChecker::check(const std::string& in, const std::string& ans) {
   s.stdout_new = false;
   s.stderr_path = err;
   s.wall_seconds = kWallBound * judges_.time_limit_seconds;
-  const RunResult solved = run_program(s);
-  if (!solved.error.empty() || solved.status != 0) {
-    const std::string said = first_line_of(err);
-    return why_failed("the accepted solution", solved) + (said.empty() ? "" : ": " + said);
-  }
+  // A busy machine slows a run down, never speeds it up: a run over the
+  // budget is run again, and the least time counts.
   const double budget = judges_.time_limit_seconds / 10;
-  if (solved.cpu_seconds > budget)
-    return "the accepted solution takes " + seconds_text(solved.cpu_seconds) +
+  double least = 0;
+  for (int run = 0; run < kRunsOverBudget && (run == 0 || least > budget); ++run) {
+    const RunResult solved = run_program(s);
+    if (!solved.error.empty() || solved.status != 0) {
+      const std::string said = first_line_of(err);
+      return why_failed("the accepted solution", solved) + (said.empty() ? "" : ": " + said);
+    }
+    least = run == 0 ? solved.cpu_seconds : std::min(least, solved.cpu_seconds);
+  }
+  if (least > budget)
+    return "the accepted solution takes " + seconds_text(least) +
            " of CPU time, more than a tenth of the time limit (" + seconds_text(budget) + ")";
   if (std::string why = judged(in, ans, out); !why.empty())
     return "the accepted solution's answer: " + why;

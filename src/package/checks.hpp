@@ -2,7 +2,8 @@
 // What every test of a package must pass before the package is called
 // written: the package's input validator accepts it with the package's
 // limits, the output validator accepts its planted answer, and the
-// accepted solution solves it within a tenth of the time limit.
+// accepted solution solves it within a tenth of the time limit, in CPU time
+// (the least of up to three runs where one is over).
 #pragma once
 
 #include <string>
