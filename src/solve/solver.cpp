@@ -21,6 +21,9 @@ namespace {
 constexpr std::size_t kBytesPerPiece = 128;
 constexpr std::size_t kBytesPerGroup = 320;
 constexpr std::size_t kFixedBytes = Repair::kFixedBytes + (std::size_t{64} << 10);
+// The first dive's bound in moves, as a power of 2; it doubles for each of
+// kBoundedDives dives, and the dives after those have none.
+constexpr unsigned kFirstDiveBits = 12, kBoundedDives = 40;
 // How many times as long as a dive took the repair works after it.
 constexpr int kRepairShare = 30;
 // A time limit beyond this many seconds (about 31 years) is none.
@@ -101,7 +104,8 @@ Result solve(const Instance& instance, const Limits& limits) {
     // so the search stays complete. After each dive that reached its bound,
     // the repair works kRepairShare times as long as the dive took.
     for (unsigned round = 0;; ++round) {
-      const std::uint64_t moves = round >= 40 ? 0 : std::uint64_t{1} << (12 + round);
+      const std::uint64_t moves =
+          round >= kBoundedDives ? 0 : std::uint64_t{1} << (kFirstDiveBits + round);
       const Clock::time_point start = Clock::now();
       const Search::Outcome outcome = search.dive(moves, round > 0);
       if (outcome == Search::Outcome::NoSplit)
