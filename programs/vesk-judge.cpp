@@ -41,7 +41,8 @@ std::string usage() {
          vesk::run::solution_options_help() +
          "  --keep               keep the temporary folder, and say where it is\n"
          "  --csv FILE           also write the table to FILE as CSV\n"
-         "  -j N                 run N tests side by side (default 1)\n"
+         "  -j N                 run N tests side by side (default 1); the Windows build\n"
+         "                       runs them one after another\n"
          "  --help               print this help and exit (alone on the command line)\n"
          "  --version            print the version and exit (alone on the command line)\n"
          "\n"

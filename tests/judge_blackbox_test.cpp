@@ -5,10 +5,11 @@
 // are made and removed; the test sets that cannot be read; and stress runs
 // that shrink a failing instance to the one the fault needs.
 //
-//   vesk-judge-blackbox [gtest flags] BIN_DIR BEHAVE
+//   vesk-judge-blackbox [gtest flags] [--windows] BIN_DIR BEHAVE [-- WRAPPER...]
 //
 // BIN_DIR holds vesk-judge and vesk-stress; BEHAVE is the little solution
-// (tests/solutions/behave.cpp).
+// (tests/solutions/behave.cpp). With --windows they are the .exe files of
+// a Windows build, started by WRAPPER (an emulator).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,17 +17,38 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "process.hpp"
+#include "solutions/tricky_arguments.hpp"
 
 using namespace vesk::test;
 
 namespace {
 
 fs::path g_bin, g_behave;
+bool g_windows = false;
+std::vector<std::string> g_wrapper;
+// Under wine the programs make their temporary folders in the prefix's
+// Temp folder, whatever TMPDIR says; and wine's own files would go to a
+// TMPDIR that is set, so it is left as it is.
+fs::path g_windows_temp;
+
+// Standard error without the emulator's own lines ("wine: Unhandled page
+// fault ..."), which it writes for a program that crashes.
+std::string without_emulator_lines(const std::string& err) {
+  if (!g_windows) return err;
+  std::string out;
+  for (std::size_t at = 0; at < err.size();) {
+    const std::size_t end = std::min(err.find('\n', at), err.size() - 1) + 1;
+    if (err.compare(at, 6, "wine: ") != 0) out.append(err, at, end - at);
+    at = end;
+  }
+  return out;
+}
 
 // The instance the rows judge: one group, so that the right answer is all
 // the pieces.
@@ -61,9 +83,10 @@ std::string normalized(const std::string& s) {
 RunResult run_tool(const WorkFolder& w, const std::string& tool, std::vector<std::string> args) {
   const fs::path tmp = w.root() / "tmp";
   fs::create_directories(tmp);
-  setenv("TMPDIR", tmp.c_str(), 1);
+  if (!g_windows) setenv("TMPDIR", tmp.c_str(), 1);
   Launch l;
-  l.args = {(g_bin / tool).string()};
+  l.args = g_wrapper;
+  l.args.push_back((g_bin / (g_windows ? tool + ".exe" : tool)).string());
   l.args.insert(l.args.end(), args.begin(), args.end());
   l.dir = w.work();
   l.streams = w.root();
@@ -92,12 +115,16 @@ struct VerdictRow {
   bool stdio;
   const char* row;  // the table's row for the test, normalized
   int status;
+  const char* windows_row = nullptr;   // the row on Windows, where it differs
+  const char* windows_skip = nullptr;  // why the row cannot run on Windows or under its emulator
 };
 
 class Verdicts : public ::testing::TestWithParam<VerdictRow> {};
 
 TEST_P(Verdicts, OfOneTest) {
-  const VerdictRow& row = GetParam();
+  VerdictRow row = GetParam();
+  if (g_windows && row.windows_skip != nullptr) GTEST_SKIP() << row.windows_skip;
+  if (g_windows && row.windows_row != nullptr) row.row = row.windows_row;
   WorkFolder w;
   fs::create_directories(w.work() / "data/sample");
   w.put("data/sample/1.in", file(kTask));
@@ -117,10 +144,16 @@ TEST_P(Verdicts, OfOneTest) {
           : "accepted 0 of 1 test; " + verdict + " 1; largest CPU time # s, peak memory # MiB\n";
   EXPECT_EQ(normalized(r.out),
             heading + "  cpu (s)  memory (MiB)  detail\n" + row.row + "\n" + summary);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(without_emulator_lines(r.err), "");
   EXPECT_EQ(r.status, row.status);
   // The temporary folder is gone, and nothing else was written.
   EXPECT_EQ(entries(w.root() / "tmp"), std::vector<std::string>{});
+  if (g_windows) {
+    std::vector<std::string> left;
+    for (const std::string& name : entries(g_windows_temp))
+      if (name.rfind("vesk-judge", 0) == 0) left.push_back(name);
+    EXPECT_EQ(left, std::vector<std::string>{}) << g_windows_temp;
+  }
   EXPECT_EQ(entries(w.work()), std::vector<std::string>{"data"});
 }
 
@@ -141,10 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "but the answer ends",
                    1},
         VerdictRow{"exit3", false, "sample/1  RuntimeError # #  exit status 3", 1},
-        VerdictRow{"crash", false, "sample/1  RuntimeError # #  ended by signal 11 (SIGSEGV)", 1},
-        VerdictRow{"loop", false, "sample/1  TimeLimit # #  CPU time # s, limit # s", 1},
+        VerdictRow{"crash", false, "sample/1  RuntimeError # #  ended by signal 11 (SIGSEGV)", 1,
+                   "sample/1  RuntimeError # #  crashed with 0xC0000005 (access violation)"},
+        VerdictRow{"loop", false, "sample/1  TimeLimit # #  CPU time # s, limit # s", 1, nullptr,
+                   "wine reports no CPU time of another process, in the job's accounting or "
+                   "in GetProcessTimes: the loop ends at the wall limit instead"},
         // The CPU time of a child that the program waits for counts.
-        VerdictRow{"child-loop", false, "sample/1  TimeLimit # #  CPU time # s, limit # s", 1},
+        VerdictRow{"child-loop", false, "sample/1  TimeLimit # #  CPU time # s, limit # s", 1,
+                   nullptr, "the little solution has no fork on Windows"},
         VerdictRow{"sleep", false,
                    "sample/1  TimeLimit # #  wall time # s, limit # s (CPU time # s)", 1},
         VerdictRow{"alloc", false, "sample/1  MemoryLimit # #  peak memory # MiB, limit 64 MiB", 1},
@@ -153,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictRow{"flood", true, "sample/1  OutputLimit # #  a file reached the limit of 1 MiB",
                    1},
         VerdictRow{"flood-on", false,
-                   "sample/1  OutputLimit # #  a file reached the limit of 1 MiB", 1},
+                   "sample/1  OutputLimit # #  a file reached the limit of 1 MiB", 1, nullptr,
+                   "Windows has no SIGXFSZ to ignore"},
         // The answer is judged against the test, not against the vesk.inp
         // that the program rewrote.
         VerdictRow{"tamper", false,
@@ -166,6 +204,42 @@ INSTANTIATE_TEST_SUITE_P(
         if (c == '-') c = '_';
       return name + (info.param.stdio ? "_stdio" : "");
     });
+
+// The solution's arguments reach it unchanged, with no shell between.
+TEST(Judge, PassesArgumentsUnchanged) {
+  WorkFolder w;
+  fs::create_directories(w.work() / "data");
+  w.put("data/1.in", file(kTask));
+  std::vector<std::string> args{g_behave.string(), "args"};
+  for (const char* a : kTrickyArguments) args.emplace_back(a);
+  const RunResult r = run_tool(w, "vesk-judge", args);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("\n1     Correct"), std::string::npos) << r.out;
+}
+
+// A writer that runs on is stopped near the output limit, not at the time
+// limit with the disk filling meanwhile. On Linux the file size limit
+// stops it at the limit; on Windows, where the files are watched, it may
+// pass the limit by what it writes between two looks.
+TEST(Judge, StopsAWriterNearTheLimit) {
+  WorkFolder w;
+  fs::create_directories(w.work() / "data");
+  w.put("data/1.in", file(kTask));
+  const RunResult r =
+      run_tool(w, "vesk-judge",
+               {"--keep", "--time-limit", "1", "--output-limit", "1", g_behave.string(), "flood"});
+  EXPECT_EQ(r.status, 1);
+  const fs::path temp = g_windows ? g_windows_temp : w.root() / "tmp";
+  std::vector<std::string> kept;
+  for (const std::string& name : entries(temp))
+    if (name.rfind("vesk-judge", 0) == 0) kept.push_back(name);
+  ASSERT_EQ(kept.size(), 1u);
+  const fs::path answer = temp / kept[0] / "001-1/vesk.out";
+  const std::uintmax_t bytes = fs::file_size(answer);
+  fs::remove_all(temp / kept[0]);
+  EXPECT_GE(bytes, 1u << 20);
+  EXPECT_LE(bytes, g_windows ? 32u << 20 : 1u << 20);
+}
 
 // Put `tests` (path, bytes) into w's work folder.
 void put_tests(const WorkFolder& w, const std::vector<std::pair<std::string, std::string>>& tests) {
@@ -277,7 +351,7 @@ TEST(Judge, SolutionEndsWithTheJudge) {
   put_tests(w, {{"data/1.in", kTask}});
   const fs::path tmp = w.root() / "tmp";
   fs::create_directories(tmp);
-  setenv("TMPDIR", tmp.c_str(), 1);
+  if (!g_windows) setenv("TMPDIR", tmp.c_str(), 1);
   std::vector<std::string> args{(g_bin / "vesk-judge").string(), "--time-limit", "60",
                                 g_behave.string(), "pid-sleep"};
   auto argv = argv_of(args);
@@ -540,12 +614,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s [gtest flags] BIN_DIR BEHAVE\n", argv[0]);
+  int i = 1;
+  if (i < argc && std::strcmp(argv[i], "--windows") == 0) {
+    g_windows = true;
+    ++i;
+  }
+  if (argc - i < 2 || (argc - i > 2 && std::strcmp(argv[i + 2], "--") != 0)) {
+    std::fprintf(stderr, "usage: %s [gtest flags] [--windows] BIN_DIR BEHAVE [-- WRAPPER...]\n",
+                 argv[0]);
     return 2;
   }
-  g_bin = fs::absolute(argv[1]);
-  g_behave = fs::absolute(argv[2]);
+  g_bin = fs::absolute(argv[i]);
+  g_behave = fs::absolute(argv[i + 1]);
+  if (argc - i > 2) g_wrapper.assign(argv + i + 3, argv + argc);
+  if (g_windows) {
+    const char* prefix = std::getenv("WINEPREFIX");
+    std::error_code ec;
+    if (prefix != nullptr)
+      for (const auto& user : fs::directory_iterator(fs::path(prefix) / "drive_c/users", ec))
+        if (fs::is_directory(user.path() / "Temp")) g_windows_temp = user.path() / "Temp";
+    if (g_windows_temp.empty()) {
+      std::fprintf(stderr, "%s: --windows: no Temp folder under $WINEPREFIX/drive_c/users\n",
+                   argv[0]);
+      return 2;
+    }
+  }
   // A child that the shell would reap is ours to reap here: nothing to do.
   return RUN_ALL_TESTS();
 }

@@ -4,13 +4,26 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#ifndef _WIN32
 #include <thread>
+#endif
 
 #include "text/platform.hpp"
 #include "text/quote.hpp"
 
 namespace vesk::run {
 namespace {
+
+#ifdef _WIN32
+// mingw-w64's win32 thread model has no std::thread nor std::mutex: the
+// tests run one after another, and the lock has nothing to guard.
+struct Lock {
+  void lock() {}
+  void unlock() {}
+};
+#else
+using Lock = std::mutex;
+#endif
 
 // The bytes of the file at `path`; false with the reason in `error`.
 bool read_whole(const std::string& path, std::string& bytes, std::string& error) {
@@ -45,7 +58,7 @@ BatchResult judge_all(const std::vector<TestCase>& tests, const Batch& batch) {
   }
   out.rows.resize(tests.size());
   std::atomic<std::size_t> next{0};
-  std::mutex lock;  // guards `finished`, the fault, and the calls of on_start
+  Lock lock;  // guards `finished`, the fault, and the calls of on_start
   std::size_t finished = 0;
   bool stop = false;
 
@@ -54,7 +67,7 @@ BatchResult judge_all(const std::vector<TestCase>& tests, const Batch& batch) {
       const std::size_t i = next.fetch_add(1);
       if (i >= tests.size()) return;
       {
-        std::lock_guard<std::mutex> g(lock);
+        std::lock_guard<Lock> g(lock);
         if (stop) return;
         if (batch.on_start) batch.on_start(finished, tests[i]);
       }
@@ -72,7 +85,7 @@ BatchResult judge_all(const std::vector<TestCase>& tests, const Batch& batch) {
         r = run_test(batch.solution, place, input);
         tests_fault = r.fault_in_test;
       }
-      std::lock_guard<std::mutex> g(lock);
+      std::lock_guard<Lock> g(lock);
       ++finished;
       if (!r.fault.empty()) {
         if (!stop) {
@@ -86,11 +99,15 @@ BatchResult judge_all(const std::vector<TestCase>& tests, const Batch& batch) {
       out.rows[i] = {tests[i].name, std::move(r)};
     }
   };
+#ifdef _WIN32
+  work();
+#else
   const unsigned jobs = batch.jobs == 0 ? 1 : batch.jobs;
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < jobs && t < tests.size(); ++t) pool.emplace_back(work);
   work();
   for (std::thread& t : pool) t.join();
+#endif
   return out;
 }
 

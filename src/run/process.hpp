@@ -3,6 +3,10 @@
 // shell), its own process group, CPU and wall time, peak resident memory
 // and the size of every file it writes. This is no sandbox: the program
 // runs as the user, with the user's files.
+//
+// One interface, two forms: process_posix.cpp (a process group, /proc and
+// setrlimit) and process_windows.cpp (a job object). process.cpp holds
+// what both share.
 #pragma once
 
 #include <cstdint>
@@ -33,16 +37,17 @@ struct Spawn {
 
 enum class Ending {
   Exited,       // exit_status holds its status
-  Signaled,     // ended by `signal`, not at our hand
-  TimeLimit,    // stopped here: CPU or wall time ran out
+  Signaled,     // ended abnormally, not at our hand: abnormal_end_text says how
+  TimeLimit,    // stopped: CPU or wall time ran out
   MemoryLimit,  // stopped here: peak memory passed the limit
+  OutputLimit,  // stopped: a file it wrote reached the limit
   NotStarted,   // `error` says why
 };
 
 struct Usage {
   Ending ending = Ending::NotStarted;
-  int exit_status = 0;
-  int signal = 0;
+  int exit_status = 0;      // on Windows, the exit code as it is, an NTSTATUS for a crash
+  int signal = 0;           // POSIX: the signal that ended it
   double cpu_seconds = 0;   // user and system time, with the children it waited for
   double wall_seconds = 0;  // from the start to its end
   double peak_mib = 0;      // peak resident memory of its largest process
@@ -53,13 +58,24 @@ struct Usage {
 // not, whatever is left of its process group is killed.
 Usage run_limited(const Spawn& spawn, const Limits& limits);
 
-// Where `name` is run from: a name with a slash is made absolute against
-// the current folder (the program runs in another); any other name is
-// looked up in PATH. nullopt with `error` set when there is no such
-// program, or it cannot be run.
+// One look of a form's watch: takes the CPU time and peak memory seen now
+// into `u` (each only grows) and says whether a limit is passed, after
+// `elapsed` seconds: TimeLimit, MemoryLimit, or Exited for neither.
+Ending watch(Usage& u, double cpu_seconds, double peak_mib, double elapsed, const Limits& limits);
+
+// How a run that ended as Signaled ended: "ended by signal 11 (SIGSEGV)",
+// or on Windows "crashed with 0xC0000005 (access violation)".
+std::string abnormal_end_text(const Usage& usage);
+
+// Where `name` is run from: a name with a slash (on Windows also a
+// backslash or a drive) is made absolute against the current folder (the
+// program runs in another); any other name is looked up in PATH. On
+// Windows a name without ".exe" is also tried with it. nullopt with `error` set when there is no
+// such program, or it cannot be run.
 std::optional<std::string> find_program(const std::string& name, std::string& error);
 
-// A folder of its own under TMPDIR (or /tmp), removed with everything in
+// A folder of its own under TMPDIR (or /tmp; on Windows the folder that
+// GetTempPath names), removed with everything in
 // it when the object goes, unless kept.
 class TempFolder {
  public:

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "run/trial.hpp"
 
-#include <sys/stat.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "judge/judge.hpp"
 #include "text/platform.hpp"
@@ -25,47 +24,6 @@ std::string limit_text(double s) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g s", s);
   return buf;
-}
-
-std::string signal_text(int signal) {
-  const char* name = nullptr;
-  switch (signal) {
-    case SIGSEGV:
-      name = "SIGSEGV";
-      break;
-    case SIGABRT:
-      name = "SIGABRT";
-      break;
-    case SIGFPE:
-      name = "SIGFPE";
-      break;
-    case SIGBUS:
-      name = "SIGBUS";
-      break;
-    case SIGILL:
-      name = "SIGILL";
-      break;
-    case SIGKILL:
-      name = "SIGKILL";
-      break;
-    case SIGTERM:
-      name = "SIGTERM";
-      break;
-    case SIGPIPE:
-      name = "SIGPIPE";
-      break;
-    case SIGINT:
-      name = "SIGINT";
-      break;
-    case SIGTRAP:
-      name = "SIGTRAP";
-      break;
-    default:
-      break;
-  }
-  std::string s = "ended by signal " + std::to_string(signal);
-  if (name != nullptr) s += std::string(" (") + name + ")";
-  return s;
 }
 
 Result fault(std::string why) {
@@ -138,20 +96,21 @@ Result run_test(const Solution& solution, const Place& place, std::string_view i
   r.cpu_seconds = u.cpu_seconds;
   r.wall_seconds = u.wall_seconds;
   r.peak_mib = u.peak_mib;
-  struct stat st {};
-  const bool has_answer = ::lstat(answer.c_str(), &st) == 0;
-  const auto output_bytes = static_cast<long long>(limits.output_mib) << 20;
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::symlink_status(answer, ec);
+  const bool has_answer = !ec && std::filesystem::exists(st);
+  const std::uintmax_t answer_bytes =
+      std::filesystem::is_regular_file(st) ? std::filesystem::file_size(answer, ec) : 0;
+  const std::uintmax_t output_bytes = static_cast<std::uintmax_t>(limits.output_mib) << 20;
 
   // An answer at its limit comes first: a writer that runs on once its
   // writes fail reaches the time limit only because of it.
-  if ((u.ending == Ending::Signaled && u.signal == SIGXFSZ) ||
-      (has_answer && S_ISREG(st.st_mode) && static_cast<long long>(st.st_size) >= output_bytes)) {
+  if (u.ending == Ending::OutputLimit || (!ec && answer_bytes >= output_bytes)) {
     r.kind = Kind::OutputLimit;
     r.detail = "a file reached the limit of " + std::to_string(limits.output_mib) + " MiB";
-  } else if (u.ending == Ending::TimeLimit || u.cpu_seconds > limits.time_seconds ||
-             (u.ending == Ending::Signaled && u.signal == SIGXCPU)) {
+  } else if (u.ending == Ending::TimeLimit || u.cpu_seconds > limits.time_seconds) {
     r.kind = Kind::TimeLimit;
-    if (u.cpu_seconds > limits.time_seconds || u.ending == Ending::Signaled)
+    if (u.cpu_seconds > limits.time_seconds)
       r.detail =
           "CPU time " + seconds_text(u.cpu_seconds) + ", limit " + limit_text(limits.time_seconds);
     else
@@ -167,7 +126,7 @@ Result run_test(const Solution& solution, const Place& place, std::string_view i
     r.detail = buf;
   } else if (u.ending == Ending::Signaled) {
     r.kind = Kind::RuntimeError;
-    r.detail = signal_text(u.signal);
+    r.detail = abnormal_end_text(u);
   } else if (u.exit_status != 0) {
     r.kind = Kind::RuntimeError;
     r.detail = "exit status " + std::to_string(u.exit_status);

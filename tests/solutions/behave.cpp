@@ -11,16 +11,29 @@
 //   loops, and answers), tamper (rewrites vesk.inp, then answers it),
 //   long-fails (wrong when some piece is 100 or longer),
 //   long-exits (status 3 when some piece is 100 or longer),
-//   long-exits-else-wrong (the same, and a wrong answer otherwise)
+//   long-exits-else-wrong (the same, and a wrong answer otherwise),
+//   args (right when its further arguments are kTrickyArguments, status 5
+//   otherwise)
+//
+// On Windows, where it is built for the wine rows, a crash is an access
+// violation, and the behaviours that need fork, pause or SIGXFSZ are not
+// built.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tricky_arguments.hpp"
 
 namespace {
 
@@ -52,7 +65,16 @@ void burn() {
 int main(int argc, char** argv) {
   const std::string how = argc > 1 ? argv[1] : "right";
   const bool stdio = argc > 2 && std::strcmp(argv[2], "stdio") == 0;
+  if (how == "args") {
+    const int n = static_cast<int>(std::size(vesk::test::kTrickyArguments));
+    if (argc != 2 + n) return 5;
+    for (int i = 0; i < n; ++i)
+      if (std::strcmp(argv[2 + i], vesk::test::kTrickyArguments[i]) != 0) return 5;
+  }
   if (how == "loop") burn();
+#ifdef _WIN32
+  if (how == "sleep") Sleep(INFINITE);
+#else
   if (how == "pid-sleep") {
     std::FILE* f = std::fopen("child.tmp", "w");
     std::fprintf(f, "%d\n", static_cast<int>(getpid()));
@@ -62,6 +84,7 @@ int main(int argc, char** argv) {
   if (how == "sleep" || how == "pid-sleep") {
     for (;;) pause();
   }
+#endif
   if (how == "alloc") {
     for (;;) {
       // Volatile writes, one a page, so that no compiler drops the memory.
@@ -70,12 +93,14 @@ int main(int argc, char** argv) {
       for (std::size_t i = 0; i < (1u << 20); i += 4096) p[i] = 1;
     }
   }
+#ifndef _WIN32
   if (how == "child-loop") {
     const pid_t pid = fork();
     if (pid == 0) burn();
     waitpid(pid, nullptr, 0);
     return 0;
   }
+#endif
   if (how == "tamper") {
     std::FILE* f = std::fopen("vesk.inp", "w");
     std::fputs("1 1\n7\n7\n", f);
@@ -85,13 +110,21 @@ int main(int argc, char** argv) {
   if (in == nullptr) return 8;
   const std::vector<unsigned long> pieces = read_pieces(in);
   if (how == "silent") return 0;
-  if (how == "crash") raise(SIGSEGV);
+  if (how == "crash") {
+#ifdef _WIN32
+    *static_cast<volatile int*>(nullptr) = 1;
+#else
+    raise(SIGSEGV);
+#endif
+  }
   bool has_long = false;
   for (const unsigned long l : pieces) has_long = has_long || l >= 100;
   if ((how == "long-exits" || how == "long-exits-else-wrong") && has_long) return 3;
   std::FILE* out = stdio ? stdout : std::fopen("vesk.out", "w");
   if (out == nullptr) return 8;
+#ifndef _WIN32
   if (how == "flood-on") signal(SIGXFSZ, SIG_IGN);
+#endif
   if (how == "flood" || how == "flood-on") {
     for (;;) std::fputs("1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n", out);
   }
@@ -102,6 +135,7 @@ int main(int argc, char** argv) {
   write_group(out, pieces, how == "long-fails" && has_long ? pieces.size() - 1 : pieces.size());
   std::fflush(out);
   if (how == "exit3") return 3;
+#ifndef _WIN32
   if (how == "orphan") {
     if (fork() == 0) {
       std::FILE* f = std::fopen("child.tmp", "w");
@@ -113,5 +147,6 @@ int main(int argc, char** argv) {
     // The child's pid is written before the answer is judged.
     while (access("child.pid", F_OK) != 0) usleep(1000);
   }
+#endif
   return 0;
 }
