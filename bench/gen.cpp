@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the benchmark instances into a folder, one subfolder per case,
 // each with vesk.inp, vesk.out and the verdict line it must produce.
 //

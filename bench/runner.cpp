@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times vesk-check and its front ends on the generated cases against a
 // baseline measured in the same run, after checking that each case yields
 // its verdict.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """vesk-solve against MiniZinc with Gecode and CBC, side by side on the same instances.
 
   solve_bench.py --bin BUILD_DIR [--data DIR] [--seeds K] [--peer-seeds K] [--timeout 60]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs a build into a fresh prefix and checks that every program,
 # single-file source and document is there, that installed programs run
 # (vesk-package writing a package with no option at all), and, with MAN=ON,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzz check for one input, shared by the libFuzzer target and the
 // corpus replay. An input is the task input, the separator "\n%%\n", then
 // the answer; without a separator it is an answer to a small fixed task.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry point.
 #include <cstddef>
 #include <cstdint>

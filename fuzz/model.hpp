@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain model of the checker, for the fuzz harness: it reads one byte at a
 // time and searches the pool as a table scan, with none of the shortcuts of
 // the library. The library must reach the same verdict, at the same place,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs every file of the given folders (or the given files) through the
 // fuzz check, with any compiler, so that the corpus stays a test.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fuzzes the checker with libFuzzer for a given time.
 #
 #   fuzz/run.sh [SECONDS] [WORKERS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vesk-check-cms: the checker as a CMS comparator.
 //
 //   vesk-check-cms input correct_output contestant_output

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vesk-check-icpc: the checker as an output validator under the ICPC problem
 // package convention, as used by Kattis, DOMjudge and problemtools.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vesk-check-testlib: the checker under the testlib convention, as used by
 // Polygon, Codeforces, ejudge and Yandex.Contest.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vesk-check: judges vesk.out against vesk.inp in the working folder and
 // prints one verdict line. Arguments and the environment are not consulted.
 #include <cstring>

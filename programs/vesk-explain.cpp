@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vesk-explain: judges vesk.out against vesk.inp in the working folder like
 // vesk-check, and says why: the verdict line, then a line with the place and
 // the values at fault. It never waits. Status 0 for Correct, 1 for any other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vesk-gen: writes a test instance of one family on standard output, and
 // with --answer its planted split. The same arguments give the same bytes
 // on every platform.

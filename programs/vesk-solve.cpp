@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vesk-solve: finds a split of a task input's pieces into its groups, or
 // proves that none exists. Status 0: a split, written in the layout of
 // vesk.out; 1: no split, with the reason on standard error; 2: unknown, the

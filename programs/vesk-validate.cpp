@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vesk-validate: the strict validator of the task input, under the
 // conventions of the judge systems that run input validators.
 //

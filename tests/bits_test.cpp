@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bit scans, in whichever form the build takes (see VESK_PORTABLE).
 #include "text/bits.hpp"
 

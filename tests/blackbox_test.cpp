@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Black-box tests: run the built checker in a fresh temporary folder and
 // check the exact bytes on stdout and stderr, the exit status, and how much
 // of standard input it took.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "judge/explain.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Black-box tests of the judge-system front ends: every verdict, and a task
 // input that cannot be used, through each of them, checking the exit status,
 // the streams and the files written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Black-box tests of vesk-gen: every family at several seeds and both line
 // ends makes an instance in the canonical layout within the family's
 // limits, which vesk-validate accepts, with the family's property, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generator's building blocks: the PRNG against published values, the
 // seed from a command line, and the greedy that greedy-killer must defeat.
 #include <gtest/gtest.h>

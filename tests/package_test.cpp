@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The problem package, judged as a judge system would: vesk-package writes
 // it into a fresh folder, each validator is built in a copy of its folder
 // and run from another one, and the submissions are compiled with g++ and

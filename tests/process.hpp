@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running a built program as a child process in a fresh temporary folder,
 // for the black-box tests.
 #pragma once

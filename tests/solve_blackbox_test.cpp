@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Black-box tests of vesk-solve: statuses, the exact bytes of the answer and
 // of every message, run in a fresh temporary folder.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Instance constructions for the solver's tests: each one planted
 // (a split is known) or built so that no split exists. The same seed gives
 // the same instance on every platform: the generator and every draw are our

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/task_input.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Black-box tests of vesk-validate: the table of inputs through each
 // convention, hostile inputs within time and memory bounds, and the calls
 // a judge system or an organiser can get wrong.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of task inputs that vesk-validate accepts and rejects, with the
 // exact message of each fault, shared by the unit tests and the black-box
 // tests of every convention.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "validate/validate.hpp"
 
 #include <gtest/gtest.h>

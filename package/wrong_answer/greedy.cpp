@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wrong: fills group 1 by taking the largest unused piece that still fits,
 // then group 2, and so on, and never goes back. A group it cannot fill is
 // written as far as it got, and the pieces left over are never written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wrong: finds a true split, then writes its groups in reverse order, so
 // group i is written where group M + 1 - i belongs. The search fills the
 // groups one after another, depth-first over the unused pieces from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wrong: finds each group on its own, among all the pieces, so a piece
 // that one group takes may be taken again by a later one. The search for
 // each group is depth-first over the pieces from the largest, and gives up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The answer check: judges an answer against the task data.
 #pragma once
 

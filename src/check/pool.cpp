@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/pool.hpp"
 
 #include <algorithm>

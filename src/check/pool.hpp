@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pool of unused pieces: how many pieces of each length are left.
 #pragma once
 

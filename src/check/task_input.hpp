@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Task input: the instance the answer is judged against.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Verdicts: the outcome of a run, its message and its rule on waiting.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of vesk-gen: a family, options, and where the seed
 // comes from.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The families of generated instances. Each draws its instance from the
 // options and a seed alone, so the same request gives the same instance
 // everywhere.

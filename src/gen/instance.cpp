@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gen/instance.hpp"
 
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A generated instance with its planted split, and how both are written.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gen/random.hpp"
 
 namespace vesk::gen {

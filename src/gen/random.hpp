@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pseudo-random numbers that are the same on every platform and compiler:
 // xoshiro256** seeded through splitmix64, and integer draws made here
 // rather than by the standard library's distributions, whose results

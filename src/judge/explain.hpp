@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Diagnostics: one line that says where in the answer the check ended and
 // why, for judges and contestants, from what the check recorded on its one
 // pass through the answer.

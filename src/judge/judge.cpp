@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "judge/judge.hpp"
 
 #include "check/check.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One judging of an answer with its verdict, its class and its detail line,
 // for the judge-system front ends.
 #pragma once

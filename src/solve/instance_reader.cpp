@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "solve/instance_reader.hpp"
 
 #include <cerrno>

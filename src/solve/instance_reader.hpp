@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a task input for the solver, strictly: N and M, N lengths and M
 // sums, as decimal numbers without a sign, in any white-space layout. Unlike
 // the checker's byte rules, nothing is dropped or taken modulo 2^32.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bit scans, a prefetch hint and the byte order, through the compiler's own
 // means where it has them and plain C++ elsewhere, so that the single-file
 // programs compile with GCC, clang and MSVC alike. VESK_NO_BUILTINS takes

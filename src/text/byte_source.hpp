@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte sources: where the text reader and the front ends take raw bytes from.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/memory.hpp"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory for the large tables: zero-filled, and on Linux in huge pages where
 // the system allows. A page fault costs microseconds, so a table of many
 // megabytes faulted in 4 KiB pages costs more than the work done in it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/platform.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The little the checker needs from the operating system: files opened by
 // name and read as raw bytes, and the standard streams as raw bytes.
 #pragma once

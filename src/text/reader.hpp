@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text reader: turns the raw bytes of a data file into numbers and words.
 //
 // Byte rules, applied on every platform to the file's raw bytes:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte-scanning kernels for the text reader. Each has a portable form and,
 // where SSE2 is available, a 16-bytes-at-a-time form with the same result.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "validate/options.hpp"
 
 #include <cstdint>

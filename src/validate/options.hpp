@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of vesk-validate: which convention it follows, its
 // limits and the files it validates.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The strict validator of the task input: the canonical layout
 //
 //   N M

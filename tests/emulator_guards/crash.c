@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Must be seen to crash: a write through a null pointer. */
 int main(void) {
   volatile int* p = 0;
