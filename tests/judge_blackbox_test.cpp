@@ -233,10 +233,11 @@ TEST(Judge, StopsAWriterNearTheLimit) {
   std::vector<std::string> kept;
   for (const std::string& name : entries(temp))
     if (name.rfind("vesk-judge", 0) == 0) kept.push_back(name);
+  std::uintmax_t bytes = 0;
+  if (kept.size() == 1) bytes = fs::file_size(temp / kept[0] / "001-1/vesk.out");
+  // Under wine the Temp folder outlives the test: nothing kept stays there.
+  for (const std::string& name : kept) fs::remove_all(temp / name);
   ASSERT_EQ(kept.size(), 1u);
-  const fs::path answer = temp / kept[0] / "001-1/vesk.out";
-  const std::uintmax_t bytes = fs::file_size(answer);
-  fs::remove_all(temp / kept[0]);
   EXPECT_GE(bytes, 1u << 20);
   EXPECT_LE(bytes, g_windows ? 32u << 20 : 1u << 20);
 }
