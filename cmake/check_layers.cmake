@@ -2,7 +2,8 @@
 # Line-level checks of the tree:
 #  - each file of a library's folder in src/ includes only from the folders
 #    of the libraries below it (LAYERS: "folder:allowed,allowed|...");
-#  - no CMake name or identifier ends in _PARTS: a name says what it holds.
+#  - no CMake name or identifier ends in a vague word for "pieces" (the
+#    suffix below): a name says what it holds.
 #   cmake -DROOT=source-dir "-DLAYERS=..." -P check_layers.cmake
 cmake_policy(VERSION 3.22)
 string(REPLACE "|" ";" LAYERS "${LAYERS}")

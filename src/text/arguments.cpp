@@ -47,31 +47,31 @@ CommandLine parse_command_line(const std::vector<std::string_view>& args,
       name = a.substr(0, eq);
       value = a.substr(eq + 1);
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* known = nullptr;
     for (const OptionSpec& s : specs)
-      if (s.name == name) spec = &s;
-    if (spec == nullptr) {
+      if (s.name == name) known = &s;
+    if (known == nullptr) {
       if (name == "--help" || name == "--version")
         fail(std::string(name) + " stands alone on the command line");
       else
         fail("unknown option \"" + quote_bytes(name) + "\"");
       continue;
     }
-    if (spec->takes_value && !value) {
+    if (known->takes_value && !value) {
       if (i + 1 == args.size()) {
         fail(std::string(name) + " needs a value");
         continue;
       }
       value = args[++i];
-    } else if (!spec->takes_value && value) {
+    } else if (!known->takes_value && value) {
       fail(std::string(name) + " takes no value");
       continue;
     }
-    if (!spec->repeatable && c.has(name)) {
+    if (!known->repeatable && c.has(name)) {
       fail(std::string(name) + " is given twice");
       continue;
     }
-    c.options.push_back({spec->name, value.value_or(std::string_view())});
+    c.options.push_back({known->name, value.value_or(std::string_view())});
   }
   return c;
 }
