@@ -191,6 +191,43 @@ TEST(Solve, ResidueProofs) {
   }
 }
 
+TEST(Solve, SubsetSumProofs) {
+  // Every sum can be made on its own; the group that takes the longest
+  // piece cannot be completed.
+  const Instance small{{3, 1, 7, 10, 5, 28, 19}, {30, 19, 24}};  // 28 fits 30 only, and 2 is no set
+  // 32 lengths of 26 bits in 3 equal parts: no split, and the search alone
+  // takes minutes. The table (60 MB) is past the quick proofs' share: it is
+  // built once the dives have taken about as long.
+  const Instance korf{
+      {44637662, 57169678, 60289990, 60646959, 37731068, 51331343, 37580965, 56473819,
+       37151429, 39874324, 55456703, 60005120, 61740413, 66938446, 57768979, 51364743,
+       39941282, 38938763, 34648506, 49355652, 63617114, 38084504, 50682521, 39207225,
+       60627802, 57402545, 60211074, 66515961, 40174486, 62577388, 50403375, 63132807},
+      {550560882, 550560882, 550560882}};
+  Limits bounded;  // so that a proof that is missed does not take minutes
+  bounded.seconds = 20;
+  Limits small_memory;  // too little for that table: no proof within the time
+  small_memory.memory_bytes = std::size_t{32} << 20;
+  small_memory.seconds = 1.5;
+  const struct {
+    const Instance& in;
+    Limits limits;
+    Status status;
+    const char* reason;
+  } cases[] = {
+      {small, Limits{}, Status::NoSplit,
+       "no set of the other pieces adds up to any sum less the longest piece, 28"},
+      {korf, bounded, Status::NoSplit,
+       "no set of the other pieces adds up to any sum less the longest piece, 66938446"},
+      {korf, small_memory, Status::Unknown, "the time limit ran out"},
+  };
+  for (const auto& c : cases) {
+    const Result r = solve(c.in, c.limits);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.reason, c.reason);
+  }
+}
+
 TEST(Solve, ProofsThatNeedTheSearch) {
   // Every sum can be made on its own, and the counts fit; only the search
   // shows that no split exists.
@@ -199,7 +236,7 @@ TEST(Solve, ProofsThatNeedTheSearch) {
     const char* why;
   } cases[] = {
       {{{5, 6, 18, 9, 7, 31}, {15, 6, 55}}, "6 needs the 6, and then nothing makes 15"},
-      {{{8, 2, 25, 7, 20, 17}, {39, 20, 20}}, "two sums of 20, but one way to make 20"},
+      {{{14, 3, 13, 7, 21, 25}, {55, 14, 14}}, "two sums of 14, but one way to make 14"},
       {{{1, 8, 3, 2}, {2, 10, 2}}, "two sums of 2, but one piece of 2 and no two 1s"},
   };
   for (const auto& c : cases) {
