@@ -14,6 +14,9 @@ constexpr std::uint32_t kResidueModuli = 64;
 // quick ones may cost: about 10 ms.
 constexpr std::size_t kSubsetSumWork = std::size_t{1} << 24;
 constexpr std::size_t kUnreachable = static_cast<std::size_t>(-1);
+// Pieces, at most, per bit of the largest sum looked up for which a
+// subset-sum table is likely to hold a gap worth building it for.
+constexpr std::size_t kPiecesPerBit = 4;
 
 // The distinct values of sorted `v`, each with its count.
 std::vector<std::pair<std::uint32_t, std::size_t>> counted(const std::vector<std::uint32_t>& v) {
@@ -136,8 +139,8 @@ namespace {
 
 // The table of subset_sum_proof: every piece but one longest, up to `top`.
 struct SubsetTable {
-  std::uint64_t rest = 0, top = 0;  // the others' total; the largest sum looked up
-  std::size_t words = 0, values = 0;
+  std::uint64_t rest = 0, top = 0;    // the others' total; the largest sum looked up
+  std::size_t words = 0, passes = 0;  // passes over the table, for all the others
 };
 
 // A set of the others adds up to v exactly when the rest of them add up to
@@ -155,8 +158,13 @@ SubsetTable subset_table(const std::vector<std::uint32_t>& pieces,
     if (s >= longest) t.top = std::max(t.top, folded(s - longest, t.rest));
   }
   t.words = static_cast<std::size_t>(t.top / 64 + 1);
-  for (std::size_t i = 2; i < pieces.size(); ++i) t.values += pieces[i] != pieces[i - 1];
-  if (pieces.size() > 1) ++t.values;
+  auto others = counted(pieces);
+  --others.front().second;
+  for (const auto& [v, count] : others)  // add_pieces takes parts of 1, 2, 4, ...
+    for (std::size_t left = count, part = 1; left > 0; part *= 2) {
+      left -= std::min(left, part);
+      ++t.passes;
+    }
   return t;
 }
 
@@ -165,7 +173,10 @@ SubsetTable subset_table(const std::vector<std::uint32_t>& pieces,
 TableCost subset_sum_cost(const std::vector<std::uint32_t>& pieces,
                           const std::vector<std::uint32_t>& sums) {
   const SubsetTable t = subset_table(pieces, sums);
-  return {t.words * std::max<std::size_t>(t.values, 1), t.words * 8};
+  std::size_t bits = 1;
+  while (bits < 64 && (t.top >> bits) != 0) ++bits;
+  return {t.words * std::max<std::size_t>(t.passes, 1), t.words * 8,
+          pieces.size() - 1 <= kPiecesPerBit * bits};
 }
 
 std::string subset_sum_proof(const std::vector<std::uint32_t>& pieces,

@@ -29,9 +29,12 @@ std::string quick_proof(const std::vector<std::uint32_t>& pieces,
 std::string subset_sum_proof(const std::vector<std::uint32_t>& pieces,
                              const std::vector<std::uint32_t>& sums, std::size_t budget,
                              std::size_t work, Clock::time_point deadline);
-// What that table takes: word steps (its words times distinct lengths) and bytes.
+// What that table takes: word steps (its words times its passes, about one
+// a distinct length) and bytes; and whether it is likely to hold a gap at
+// all, with at most 4 pieces a bit of the largest sum it looks up.
 struct TableCost {
   std::size_t work, bytes;
+  bool sparse;
 };
 TableCost subset_sum_cost(const std::vector<std::uint32_t>& pieces,
                           const std::vector<std::uint32_t>& sums);

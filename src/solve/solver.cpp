@@ -102,7 +102,7 @@ Result solve(const Instance& instance, const Limits& limits) {
     // the dives have taken as long as it should, with the search's and the
     // repair's memory given back for its table.
     const TableCost deep = subset_sum_cost(pieces, positive);
-    bool deep_due = deep.bytes <= budget;
+    bool deep_due = deep.sparse && deep.bytes <= budget;
     const auto deep_seconds = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(static_cast<double>(deep.work) / kWordStepsPerSecond));
     // A quarter of the budget for the repair, the rest for the search.
