@@ -301,6 +301,23 @@ TEST(Judge, ParallelAndCsv) {
   EXPECT_EQ(tables[0], tables[1]);
 }
 
+// The program holds only its three streams: not a descriptor that
+// vesk-judge was given, nor the files of a trial that runs beside it.
+TEST(Judge, GivesTheProgramOnlyItsStreams) {
+  if (g_windows) GTEST_SKIP() << "the little solution looks for POSIX descriptors";
+  WorkFolder w;
+  std::vector<std::pair<std::string, std::string>> tests;
+  for (int i = 1; i <= 12; ++i) tests.push_back({"t/" + std::to_string(i) + "/vesk.inp", kTask});
+  put_tests(w, tests);
+  const int given = ::open("/dev/null", O_RDONLY);  // inherited by vesk-judge
+  ASSERT_GE(given, 3);
+  const RunResult r =
+      run_tool(w, "vesk-judge", {"--tests", "t", "-j", "4", g_behave.string(), "own-streams"});
+  ::close(given);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
 // --tests may be repeated, each folder's tests under its name, and the
 // arguments after PROGRAM are its own, options or not.
 TEST(Judge, RepeatedTestsAndProgramArguments) {

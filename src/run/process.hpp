@@ -93,7 +93,8 @@ class TempFolder {
   bool keep_ = false;
 };
 
-// Empties the folder `path` (made when absent). Returns 0 or an errno.
-int fresh_folder(const std::string& path);
+// Empties the folder `path` (made when absent). Returns "" or the system's
+// reason, in its own words on every platform.
+std::string fresh_folder(const std::string& path);
 
 }  // namespace vesk::run

@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -159,6 +160,17 @@ void add_tree(pid_t pid, TreeUsage& u, int depth) {
   redirect(s.stdin_path, 0, O_RDONLY);
   redirect(s.stdout_path, 1, O_WRONLY | O_CREAT | O_TRUNC);
   redirect(s.stderr_path, 2, O_WRONLY | O_CREAT | O_TRUNC);
+  // Nothing else this process holds, or was given by whoever started it,
+  // reaches the program: every descriptor past the three streams closes on
+  // exec (`report` included, which is how a failed exec is told apart).
+  if (error == 0 && ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+    rlimit open_files{};
+    const rlim_t last =
+        getrlimit(RLIMIT_NOFILE, &open_files) == 0 && open_files.rlim_cur != RLIM_INFINITY
+            ? std::min<rlim_t>(open_files.rlim_cur, 1 << 20)
+            : 1 << 20;
+    for (rlim_t fd = 3; fd < last; ++fd) ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+  }
 
   const auto output_bytes = static_cast<rlim_t>(limits.output_mib) << 20;
   const rlimit fsize{output_bytes, output_bytes};

@@ -69,9 +69,8 @@ std::string_view result_name(const Result& r) {
 }
 
 Result run_test(const Solution& solution, const Place& place, std::string_view input) {
-  if (const int e = fresh_folder(place.folder); e != 0)
-    return fault("cannot make the folder \"" + quote_path(place.folder) +
-                 "\": " + std::strerror(e));
+  if (const std::string why = fresh_folder(place.folder); !why.empty())
+    return fault("cannot make the folder \"" + quote_path(place.folder) + "\": " + why);
   const std::string task = place.folder + "/vesk.inp";
   const std::string answer = place.folder + "/vesk.out";
   const std::string jury_task = place.folder + ".inp";
