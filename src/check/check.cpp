@@ -116,10 +116,6 @@ class Numbers {
   std::uint64_t last_start_ = 0;
 };
 
-// From this many distinct lengths on, the pool's table outgrows the cache
-// and sorting beats looking up.
-constexpr std::size_t kSortFrom = std::size_t{1} << 16;
-
 // The check with the lengths matched by sorting. It walks the answer as the
 // lookup would, for everything a lookup does not decide (counts, sums, the
 // zero rule, the trailing word), and hands the non-zero lengths it takes to
@@ -236,10 +232,11 @@ Verdict check_by_lookup(TaskData& task, Reader& answer, CheckDetail* detail) {
 
 }  // namespace
 
-Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail, Matching matching) {
+Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail, Matching matching,
+                     std::size_t sort_from) {
   if (matching == Matching::Automatic) {
-    matching = detail == nullptr && task.lengths.size() >= kSortFrom &&
-                       estimate_distinct(task.lengths.data(), task.lengths.size()) >= kSortFrom
+    matching = detail == nullptr && task.lengths.size() >= sort_from &&
+                       estimate_distinct(task.lengths.data(), task.lengths.size()) >= sort_from
                    ? Matching::Sorted
                    : Matching::Lookup;
   }

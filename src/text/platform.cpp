@@ -18,8 +18,9 @@
 #define VESK_WRITE ::_write
 #define VESK_CLOSE ::_close
 #define VESK_ISATTY ::_isatty
-#define VESK_OPEN_FLAGS (_O_RDONLY | _O_BINARY)
-#define VESK_CREATE_FLAGS (_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY)
+// Not inherited: a program that vesk-judge starts sees only its own streams.
+#define VESK_OPEN_FLAGS (_O_RDONLY | _O_BINARY | _O_NOINHERIT)
+#define VESK_CREATE_FLAGS (_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT)
 #define VESK_CREATE_MODE (_S_IREAD | _S_IWRITE)
 using io_size = unsigned int;
 #else
@@ -33,9 +34,11 @@ using io_size = unsigned int;
 #define VESK_WRITE ::write
 #define VESK_CLOSE ::close
 #define VESK_ISATTY ::isatty
-// Opened without waiting for the other end of a FIFO; see open_no_wait.
-#define VESK_OPEN_FLAGS (O_RDONLY | O_NOCTTY | O_NONBLOCK)
-#define VESK_CREATE_FLAGS (O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK)
+// Opened without waiting for the other end of a FIFO (see open_no_wait), and
+// closed on exec, so that a program started meanwhile by another thread (vesk-judge
+// -j) never holds another trial's files.
+#define VESK_OPEN_FLAGS (O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)
+#define VESK_CREATE_FLAGS (O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)
 #define VESK_CREATE_MODE 0644
 using io_size = std::size_t;
 #endif
