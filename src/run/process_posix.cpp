@@ -4,6 +4,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -252,6 +254,10 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
     if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
         info.si_pid == pid)
       break;
+    if (interruption() != 0) {
+      u.ending = Ending::Interrupted;
+      break;
+    }
     TreeUsage tree;
     add_tree(pid, tree, 16);
     u.ending = watch(u, tree.cpu_seconds, tree.peak_mib, now_seconds() - start, limits);
@@ -294,6 +300,39 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
     u.exit_status = WEXITSTATUS(status);
   }
   return u;
+}
+
+namespace {
+
+// The one thing a signal handler may set; read by interruption().
+volatile std::sig_atomic_t g_interruption = 0;
+
+extern "C" void keep_interruption(int signal) { g_interruption = signal; }
+
+}  // namespace
+
+void catch_interruptions() {
+  struct sigaction keep {};
+  keep.sa_handler = keep_interruption;
+  sigemptyset(&keep.sa_mask);
+  keep.sa_flags = SA_RESTART;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &keep, nullptr);
+}
+
+int interruption() { return g_interruption; }
+
+void end_as_interrupted() {
+  const int signal = g_interruption != 0 ? static_cast<int>(g_interruption) : SIGTERM;
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(signal, &dfl, nullptr);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, signal);
+  pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+  ::raise(signal);
+  _exit(128 + signal);
 }
 
 std::optional<std::string> find_program(const std::string& name, std::string& error) {

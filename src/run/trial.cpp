@@ -90,6 +90,7 @@ Result run_test(const Solution& solution, const Place& place, std::string_view i
   const Usage u = run_limited(spawn, limits);
   if (u.ending == Ending::NotStarted)
     return fault("cannot run \"" + quote_path(solution.argv.at(0)) + "\": " + u.error);
+  if (u.ending == Ending::Interrupted) return fault("interrupted");
 
   Result r;
   r.cpu_seconds = u.cpu_seconds;
