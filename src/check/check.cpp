@@ -140,7 +140,8 @@ Verdict check_sorted(TaskData& task, Reader& answer) {
   // at a length without a piece before them, so the lengths taken are
   // matched again after every 8 N numbers (2^20 at least): a little per
   // number, and none for an answer of the usual size.
-  const std::uint64_t match_every = std::max<std::uint64_t>(std::uint64_t{1} << 20, 8 * std::uint64_t{match.pieces()});
+  const std::uint64_t match_every =
+      std::max<std::uint64_t>(std::uint64_t{1} << 20, 8 * std::uint64_t{match.pieces()});
   std::uint64_t next_match = match_every;
   auto fits_so_far = [&] {
     if (numbers.taken() < next_match) return true;
