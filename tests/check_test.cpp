@@ -177,6 +177,55 @@ TEST(CheckAnswer, ReadFailureCountsOnlyWhereTheCheckReadsOn) {
   }
 }
 
+// Serves `head`, then `unit` without end, as a FIFO that a program keeps
+// writing may.
+class EndlessSource final : public ByteSource {
+ public:
+  EndlessSource(std::string head, std::string unit)
+      : head_(std::move(head)), unit_(std::move(unit)) {}
+  std::ptrdiff_t read(unsigned char* dst, std::size_t cap) override {
+    std::size_t n = 0;
+    for (; n < cap; ++n, ++pos_) {
+      dst[n] = static_cast<unsigned char>(
+          pos_ < head_.size() ? head_[pos_] : unit_[(pos_ - head_.size()) % unit_.size()]);
+    }
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  std::uint64_t served() const { return pos_; }
+
+ private:
+  std::string head_, unit_;
+  std::uint64_t pos_ = 0;
+};
+
+// A length without a piece, then numbers that take no piece (zeros, or
+// empty groups of a task that claims 2^32 - 1 groups) without end: the
+// lookup stops at that length, and so must the matching by sorting, soon
+// after, rather than read on for ever.
+TEST(CheckAnswer, LengthWithoutAPieceEndsTheCheckBeforeAnEndlessTail) {
+  std::string pieces;
+  for (std::uint32_t i = 1; i <= 70000; ++i) pieces += std::to_string(7 * i) + ' ';
+  struct Row {
+    const char* name;
+    std::string task, head, unit;
+  };
+  const Row rows[] = {
+      {"zeros", "70000 1 " + pieces, "-1 7 4000000000 ", "0 "},
+      {"signed_zeros_crlf", "70000 1 " + pieces, "-1 4000000000 7 ", "-0\r\n"},
+      {"empty_groups", "70000 -1 " + pieces + "4000000007", "2 7 4000000000 ", "0 "},
+      {"groups_of_zeros", "70000 -1 " + pieces + "4000000007", "2 7 4000000000 ", "3 0 0 0\n"},
+  };
+  for (const Row& row : rows) {
+    for (const Matching matching : {Matching::Automatic, Matching::Lookup, Matching::Sorted}) {
+      TaskData task = test::task_from(row.task);
+      EndlessSource src(row.head, row.unit);
+      Reader in(src);
+      EXPECT_EQ(check_answer(task, in, nullptr, matching), Verdict::LengthNotFound) << row.name;
+      EXPECT_LT(src.served(), std::uint64_t{256} << 20) << row.name;
+    }
+  }
+}
+
 TEST(CheckAnswerFile, UnopenableOrUnreadableFileIsMissingOutput) {
   TaskData task;
   EXPECT_EQ(check_answer_file(task, "no-such-folder/vesk.out"), Verdict::MissingOutput);

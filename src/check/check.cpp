@@ -135,8 +135,23 @@ Verdict check_sorted(TaskData& task, Reader& answer) {
   auto failed = [&] { return judged(Verdict::MissingOutput); };
 
   Numbers numbers(answer, nullptr, false);
+  // Zeros and empty groups take no piece, and may come for ever (up to 2^32
+  // counts of 2^32 - 1 zeros, or from a FIFO): the lookup would have stopped
+  // at a length without a piece before them, so the lengths taken are
+  // matched again after every 8 N numbers (2^20 at least): a little per
+  // number, and none for an answer of the usual size.
+  const std::uint64_t match_every =
+      std::max<std::uint64_t>(std::uint64_t{1} << 20, 8 * std::uint64_t{match.pieces()});
+  std::uint64_t next_match = match_every;
+  auto fits_so_far = [&] {
+    if (numbers.taken() < next_match) return true;
+    next_match = numbers.taken() + match_every;
+    return match.fits();
+  };
+
   std::uint32_t counted = 0;
   for (std::uint32_t group = 0; group < task.m; ++group) {
+    if (!fits_so_far()) return Verdict::LengthNotFound;
     std::uint32_t count = 0, sum = 0;
     const bool got_count = numbers.next(count);
     if (answer.failed()) return failed();
@@ -164,6 +179,7 @@ Verdict check_sorted(TaskData& task, Reader& answer) {
         // A 0 finds an entry once any piece is used, or where one held 0 from the start.
         if (!zero_entry && match.taken() == 0) return judged(Verdict::LengthNotFound);
         j += numbers.skip_zeros(count - j);
+        if (!fits_so_far()) return Verdict::LengthNotFound;
         continue;
       }
       if (!match.add(length)) return Verdict::LengthNotFound;
