@@ -41,6 +41,16 @@ std::uint32_t count_zero_tokens(bool avx2, const unsigned char* p, const unsigne
   return scan::count_zero_tokens(p, e, max, stop);
 }
 
+std::size_t read_plain_numbers(bool avx2, const unsigned char* p, const unsigned char* e,
+                               std::uint32_t* out, std::size_t max, const unsigned char** stop,
+                               std::uint64_t* first_at) {
+#ifdef VESK_AVX2
+  if (avx2) return scan::avx2::read_plain_numbers(p, e, out, max, stop, first_at);
+#endif
+  (void)avx2;
+  return scan::read_plain_numbers(p, e, out, max, stop, first_at);
+}
+
 }  // namespace
 
 Reader::Reader(ByteSource& source, std::size_t buffer_size, bool track_places,
@@ -295,7 +305,7 @@ std::size_t Reader::read_buffered(std::uint32_t* out, std::size_t max, std::uint
   const unsigned char* const e = buf_ + end_;
   const unsigned char* p = nullptr;
   // Plain stretches of digits and white space go 64 bytes at a time.
-  std::size_t k = scan::read_plain_numbers(buf_ + pos_, e, out, max, &p, starts);
+  std::size_t k = read_plain_numbers(avx2_, buf_ + pos_, e, out, max, &p, starts);
   if (starts != nullptr) {
     for (std::size_t i = 0; i < k; ++i) starts[i] += delivered_before_ + pos_;
   }
