@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "check/task_input.hpp"
 #include "judge/explain.hpp"
 #include "model.hpp"
+#include "text/splitmix.hpp"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -33,12 +35,61 @@ TaskData task_from(std::string_view bytes) {
   return read_task_input(in);
 }
 
+// Serves its bytes in reads of pseudo-random sizes from 1 byte up, as a
+// pipe may; with `fail_at`, the first read past that many bytes fails.
+class ChoppySource final : public ByteSource {
+ public:
+  ChoppySource(std::string_view bytes, std::uint64_t seed, std::size_t fail_at = ~std::size_t{0})
+      : bytes_(bytes), state_(seed), fail_at_(fail_at) {}
+  std::ptrdiff_t read(unsigned char* dst, std::size_t cap) override {
+    if (pos_ >= fail_at_) return -1;
+    state_ = splitmix64(state_);
+    // Mostly short reads, now and then as long as the caller asks for.
+    std::size_t n = (state_ & 3) == 0 ? cap : 1 + (state_ >> 8) % 23;
+    n = std::min({n, cap, bytes_.size() - pos_, fail_at_ - pos_});
+    std::memcpy(dst, bytes_.data() + pos_, n);
+    pos_ += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+  std::uint64_t state_;
+  std::size_t fail_at_;
+};
+
+// How one check is run: the reads, the buffer, the scans and the matching.
+struct Run {
+  std::size_t buffer = kDefaultBufferSize;
+  Matching matching = Matching::Automatic;
+  std::size_t sort_from = kSortFrom;
+  scan::Kernels kernels = scan::best_kernels();
+  bool choppy = false;
+  std::uint64_t seed = 0;
+  std::size_t fail_at = ~std::size_t{0};
+};
+
 // Each check takes pieces from its own copy of the task.
-Verdict judge(TaskData task, std::string_view answer, std::size_t buffer,
+Verdict judge(TaskData task, std::string_view answer, const Run& run) {
+  ChoppySource choppy(answer, run.seed, run.fail_at);
+  StringSource whole(answer);
+  ByteSource& src = run.choppy || run.fail_at != ~std::size_t{0} ? static_cast<ByteSource&>(choppy)
+                                                                 : static_cast<ByteSource&>(whole);
+  Reader in(src, run.buffer, false, run.kernels);
+  return check_answer(task, in, nullptr, run.matching, run.sort_from);
+}
+
+Verdict judge(const TaskData& task, std::string_view answer, std::size_t buffer,
               Matching matching = Matching::Automatic) {
-  StringSource src(answer);
-  Reader in(src, buffer);
-  return check_answer(task, in, nullptr, matching);
+  Run run;
+  run.buffer = buffer;
+  run.matching = matching;
+  return judge(task, answer, run);
+}
+
+const char* matching_name(Matching m) {
+  return m == Matching::Sorted ? "sorted" : m == Matching::Lookup ? "lookup" : "automatic";
 }
 
 #ifndef _WIN32
@@ -112,6 +163,10 @@ void check_one(const std::uint8_t* data, std::size_t size) {
   } else {
     answer = expand(all);
   }
+  check_case(task_bytes, answer, size);
+}
+
+void check_case(std::string_view task_bytes, std::string_view answer, std::uint64_t seed) {
   const std::size_t expanded = task_bytes.size() + answer.size();
   // Large inputs skip the table-scan model and the smallest buffers, whose
   // cost grows with the square of the pieces or with every byte.
@@ -141,7 +196,9 @@ void check_one(const std::uint8_t* data, std::size_t size) {
     if (c < 0x20 || c > 0x7E) fail("detail not printable", want, want, kDefaultBufferSize);
   }
 
-  if (!large) {
+  // The model scans short tables entry by entry, at a cost that grows with
+  // the square of the pieces, and counts long ones.
+  if (!large || task.lengths.size() > kModelScanned) {
     const ModelResult model = model_check(task_bytes, answer);
     if (want != model.verdict) fail("library and model differ", want, model.verdict, 0);
     if (want != Verdict::WrongLengthCount && want != Verdict::Correct) {
@@ -162,14 +219,35 @@ void check_one(const std::uint8_t* data, std::size_t size) {
       }
     }
   }
+  // Every way to run the check gives the same verdict: each matching, and
+  // the automatic choice with its threshold lowered so that small tasks
+  // take the sorting road too, at every buffer size, with short reads and
+  // with each form of the byte scans.
+  const Matching matchings[] = {Matching::Automatic, Matching::Lookup, Matching::Sorted};
+  auto each_way = [&](Run run, Verdict expect, const char* what) {
+    for (const Matching m : matchings) {
+      run.matching = m;
+      run.sort_from = kSortFrom;
+      const Verdict got = judge(task, answer, run);
+      if (got != expect) {
+        std::fprintf(stderr, "vesk fuzz: %s, %s: ", what, matching_name(m));
+        fail("verdicts differ", got, expect, run.buffer);
+      }
+    }
+    run.matching = Matching::Automatic;
+    run.sort_from = 8;
+    const Verdict got = judge(task, answer, run);
+    if (got != expect) {
+      std::fprintf(stderr, "vesk fuzz: %s, sorting from 8 lengths: ", what);
+      fail("verdicts differ", got, expect, run.buffer);
+    }
+  };
   const std::initializer_list<std::size_t> small_buffers = {1, 2, 3, 7, 16, 17};
   const std::initializer_list<std::size_t> large_buffers = {7, 17};
   for (std::size_t buffer : large ? large_buffers : small_buffers) {
-    const Verdict got = judge(task, answer, buffer);
-    if (got != want) fail("buffer sizes differ", got, want, buffer);
-    // Lengths matched by sorting instead of by lookup.
-    const Verdict sorted = judge(task, answer, buffer, Matching::Sorted);
-    if (sorted != want) fail("matching by sorting differs", sorted, want, buffer);
+    Run run;
+    run.buffer = buffer;
+    each_way(run, want, "buffer size");
     CheckDetail d;
     Verdict v = want;
     if (detail_at(task, answer, buffer, &d, &v) != line) {
@@ -177,9 +255,31 @@ void check_one(const std::uint8_t* data, std::size_t size) {
       std::abort();
     }
   }
+  {
+    Run run;
+    run.kernels = scan::Kernels::Base;
+    each_way(run, want, "base scans");
+    run.choppy = true;
+    run.seed = seed;
+    each_way(run, want, "short reads, base scans");
+    run.kernels = scan::best_kernels();
+    each_way(run, want, "short reads");
+  }
+  // A read that fails somewhere in the answer: the matchings still agree,
+  // with one another and with the verdict of the whole answer where the
+  // check never needs the bytes past the failure.
+  {
+    Run run;
+    run.choppy = true;
+    run.seed = seed;
+    std::uint64_t state = seed;
+    run.fail_at = static_cast<std::size_t>(splitmix64(state) % (answer.size() + 1));
+    run.matching = Matching::Lookup;
+    each_way(run, judge(task, answer, run), "a read fails");
+  }
 #ifndef _WIN32
   // The file path for a sample of inputs: the same bytes give the same verdict.
-  if (size % 16 == 0) {
+  if (seed % 16 == 0) {
     const Verdict got = judge_through_file(task, answer);
     if (got != want) fail("file path differs", got, want, kDefaultBufferSize);
   }

@@ -2,6 +2,7 @@
 #include "model.hpp"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace vesk::fuzz {
@@ -158,6 +159,34 @@ ModelResult model_check(std::string_view task_input, std::string_view answer) {
     if (v != Verdict::WrongLengthCount && v != Verdict::Correct) result.place = out.token_place();
     return result;
   };
+  // The search for the first equal entry, which overwrites it with 0. A
+  // long table is scanned as its counts instead, so that inputs of a
+  // million pieces can be judged too: a scan finds a length while an entry
+  // holds it, and which of the equal entries it takes does not matter.
+  const bool counted_table = table.size() > kModelScanned;
+  std::map<std::uint32_t, std::uint64_t> left;
+  std::uint64_t zero_entries = unread;
+  if (counted_table) {
+    for (const std::uint32_t entry : table) entry == 0 ? ++zero_entries : ++left[entry];
+  }
+  auto search = [&](std::uint32_t length) {
+    if (counted_table) {
+      if (length == 0) return zero_entries > 0;
+      const auto it = left.find(length);
+      if (it == left.end() || it->second == 0) return false;
+      --it->second;
+      ++zero_entries;
+      return true;
+    }
+    if (length == 0 && unread > 0) return true;
+    for (std::uint32_t& entry : table) {
+      if (entry == length) {
+        entry = 0;
+        return true;
+      }
+    }
+    return false;
+  };
   std::uint32_t counted = 0;
   for (std::uint64_t group = 0; group < groups; ++group) {
     std::uint32_t count = 0, total = 0;
@@ -166,15 +195,7 @@ ModelResult model_check(std::string_view task_input, std::string_view answer) {
     for (std::uint32_t j = 0; j < count; ++j) {
       std::uint32_t length = 0;
       if (out.number(length) != Read::Ok) return verdict(Verdict::MissingNumber);
-      bool found = length == 0 && unread > 0;
-      for (std::uint32_t& entry : table) {
-        if (found) break;
-        if (entry == length) {
-          entry = 0;
-          found = true;
-        }
-      }
-      if (!found) return verdict(Verdict::LengthNotFound);
+      if (!search(length)) return verdict(Verdict::LengthNotFound);
       total += length;
     }
     if (total != (group < sums.size() ? sums[group] : 0u)) return verdict(Verdict::WrongSum);

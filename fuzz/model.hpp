@@ -5,6 +5,7 @@
 // on every input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ struct ModelResult {
   Verdict verdict = Verdict::Correct;
   ModelPlace place;  // for every verdict but WrongLengthCount and Correct
 };
+
+// Tables of up to this many lengths are searched entry by entry, longer
+// ones by their counts.
+inline constexpr std::size_t kModelScanned = 4096;
 
 ModelResult model_check(std::string_view task_input, std::string_view answer);
 

@@ -16,6 +16,7 @@
 
 #include "run/batch.hpp"
 #include "run/options.hpp"
+#include "run/process.hpp"
 #include "run/report.hpp"
 #include "run/test_set.hpp"
 #include "text/arguments.hpp"
@@ -128,10 +129,13 @@ int judge(Command& c) {
                          "] " + vesk::quote_path(t.name));
     };
   }
+  // Interrupted, it removes its temporary folder before it ends.
+  vesk::run::catch_interruptions();
   const vesk::run::BatchResult r = vesk::run::judge_all(set.tests, c.batch);
   if (terminal) vesk::write_stderr("\r\x1b[K");
   if (!r.folder.empty())
     vesk::write_stderr("vesk-judge: kept " + vesk::quote_path(r.folder) + "\n");
+  if (vesk::run::interruption() != 0) vesk::run::end_as_interrupted();
   if (!r.fault.empty()) return complain(r.fault, r.tests_fault ? 3 : 2);
 
   vesk::write_stdout(vesk::run::format_table(r.rows) + vesk::run::format_summary(r.rows));

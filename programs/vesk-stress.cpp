@@ -21,6 +21,7 @@
 
 #include "gen/families.hpp"
 #include "run/options.hpp"
+#include "run/process.hpp"
 #include "stress/stress.hpp"
 #include "text/arguments.hpp"
 #include "text/platform.hpp"
@@ -229,8 +230,11 @@ int stress(const Command& c) {
   events.shrinking = [&](std::size_t tries, const vesk::stress::Case& smallest) {
     throttled("shrinking: " + std::to_string(tries) + " tries, " + size_text(smallest));
   };
+  // Interrupted, it removes its temporary folder before it ends.
+  vesk::run::catch_interruptions();
   const vesk::stress::Found f = vesk::stress::stress(plan, events);
   if (terminal) vesk::write_stderr("\r\x1b[K");
+  if (vesk::run::interruption() != 0) vesk::run::end_as_interrupted();
   if (!f.fault.empty()) return complain(f.fault, 2);
   if (!f.failed) {
     vesk::write_stdout("nothing failed in " + std::to_string(f.runs) +

@@ -301,6 +301,23 @@ TEST(Judge, ParallelAndCsv) {
   EXPECT_EQ(tables[0], tables[1]);
 }
 
+// The program holds only its three streams: not a descriptor that
+// vesk-judge was given, nor the files of a trial that runs beside it.
+TEST(Judge, GivesTheProgramOnlyItsStreams) {
+  if (g_windows) GTEST_SKIP() << "the little solution looks for POSIX descriptors";
+  WorkFolder w;
+  std::vector<std::pair<std::string, std::string>> tests;
+  for (int i = 1; i <= 12; ++i) tests.push_back({"t/" + std::to_string(i) + "/vesk.inp", kTask});
+  put_tests(w, tests);
+  const int given = ::open("/dev/null", O_RDONLY);  // inherited by vesk-judge
+  ASSERT_GE(given, 3);
+  const RunResult r =
+      run_tool(w, "vesk-judge", {"--tests", "t", "-j", "4", g_behave.string(), "own-streams"});
+  ::close(given);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
 // --tests may be repeated, each folder's tests under its name, and the
 // arguments after PROGRAM are its own, options or not.
 TEST(Judge, RepeatedTestsAndProgramArguments) {
@@ -345,19 +362,30 @@ TEST(Judge, KillsWhatTheProgramLeaves) {
   EXPECT_TRUE(ends_soon(pid));
 }
 
-// A solution does not outlive vesk-judge, even one stopped by a signal
-// (the solution's own process group does not get the terminal's Ctrl-C).
-TEST(Judge, SolutionEndsWithTheJudge) {
+// Asked to end (Ctrl-C, SIGTERM, a closed terminal), vesk-judge and
+// vesk-stress stop the solution, remove their temporary folder and end by
+// the signal; the solution does not outlive them (its own process group
+// does not get the terminal's Ctrl-C).
+struct EndRow {
+  const char* program;
+  int signal;
+};
+
+class EndsBySignal : public ::testing::TestWithParam<EndRow> {};
+
+TEST_P(EndsBySignal, LeavingNothing) {
+  if (g_windows) GTEST_SKIP() << "no POSIX signals";
+  const EndRow row = GetParam();
   WorkFolder w;
   put_tests(w, {{"data/1.in", kTask}});
   const fs::path tmp = w.root() / "tmp";
   fs::create_directories(tmp);
-  if (!g_windows) setenv("TMPDIR", tmp.c_str(), 1);
-  std::vector<std::string> args{(g_bin / "vesk-judge").string(), "--time-limit", "60",
+  setenv("TMPDIR", tmp.c_str(), 1);
+  std::vector<std::string> args{(g_bin / row.program).string(), "--time-limit", "60",
                                 g_behave.string(), "pid-sleep"};
   auto argv = argv_of(args);
-  const pid_t judge = fork();
-  if (judge == 0) {
+  const pid_t tool = fork();
+  if (tool == 0) {
     if (chdir(w.work().c_str()) != 0) _exit(126);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
@@ -366,19 +394,32 @@ TEST(Judge, SolutionEndsWithTheJudge) {
     execv(argv[0], argv.data());
     _exit(127);
   }
-  ASSERT_GT(judge, 0);
-  // Wait for the solution's pid.
+  ASSERT_GT(tool, 0);
+  // Wait for the solution's pid, in the one folder under tmp.
   std::string pid;
   for (int i = 0; i < 500 && pid.empty(); ++i) {
     usleep(10000);
-    for (const auto& e : fs::directory_iterator(tmp))
-      if (fs::exists(e.path() / "001-1/child.pid")) pid = slurp(e.path() / "001-1/child.pid");
+    for (const auto& e : fs::recursive_directory_iterator(tmp))
+      if (e.path().filename() == "child.pid") pid = slurp(e.path());
   }
   ASSERT_FALSE(pid.empty());
-  kill(judge, SIGTERM);
-  EXPECT_NE(wait_bounded(judge, 10), -1);
+  kill(tool, row.signal);
+  const int status = wait_bounded(tool, 10);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == row.signal) << status;
   EXPECT_TRUE(ends_soon(pid));
+  EXPECT_EQ(entries(tmp), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, EndsBySignal,
+                         ::testing::Values(EndRow{"vesk-judge", SIGTERM},
+                                           EndRow{"vesk-judge", SIGINT},
+                                           EndRow{"vesk-judge", SIGHUP},
+                                           EndRow{"vesk-stress", SIGINT}),
+                         [](const ::testing::TestParamInfo<EndRow>& info) {
+                           std::string name = info.param.program;
+                           name = name.substr(5) + "_" + std::to_string(info.param.signal);
+                           return name;
+                         });
 
 struct UseRow {
   std::vector<std::string> files;  // put into the work folder, each with kTask

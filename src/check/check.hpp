@@ -44,8 +44,12 @@ enum class Matching {
 // are taken from the task, so a task serves one check. When `detail` is
 // given, it receives the particulars of the verdict, and the matching is by
 // lookup, which knows the place of a length that is not found.
+// Automatic sorts from `sort_from` pieces and as many distinct lengths
+// expected on, where the pool's table outgrows the cache; tests lower it so
+// that small inputs take that road too.
+inline constexpr std::size_t kSortFrom = std::size_t{1} << 16;
 Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail = nullptr,
-                     Matching matching = Matching::Automatic);
+                     Matching matching = Matching::Automatic, std::size_t sort_from = kSortFrom);
 
 // The one place where an answer file meets the check: opens the file at
 // `path`, or takes `answer` as it is, and checks it. A file that cannot be

@@ -24,12 +24,11 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ec);
 }
 
-int fresh_folder(const std::string& path) {
+std::string fresh_folder(const std::string& path) {
   std::error_code ec;
   std::filesystem::remove_all(path, ec);
-  if (ec) return ec.value();
-  std::filesystem::create_directory(path, ec);
-  return ec ? ec.value() : 0;
+  if (!ec) std::filesystem::create_directory(path, ec);
+  return ec ? ec.message() : std::string();
 }
 
 }  // namespace vesk::run

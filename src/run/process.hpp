@@ -42,6 +42,7 @@ enum class Ending {
   MemoryLimit,  // stopped here: peak memory passed the limit
   OutputLimit,  // stopped: a file it wrote reached the limit
   NotStarted,   // `error` says why
+  Interrupted,  // stopped because this process was asked to end (catch_interruptions)
 };
 
 struct Usage {
@@ -93,7 +94,20 @@ class TempFolder {
   bool keep_ = false;
 };
 
-// Empties the folder `path` (made when absent). Returns 0 or an errno.
-int fresh_folder(const std::string& path);
+// From now on, SIGINT, SIGTERM and SIGHUP do not end this process at once:
+// they stop the run under way (its process group is killed) and are kept,
+// so that the caller can remove what it made and then end as the signal
+// asks, by end_as_interrupted. Call it before any thread starts. On Windows
+// nothing is caught.
+void catch_interruptions();
+// The signal kept since catch_interruptions, or 0.
+int interruption();
+// Ends this process by the kept signal, as it would have ended without
+// catch_interruptions (a shell sees status 128 + the signal).
+[[noreturn]] void end_as_interrupted();
+
+// Empties the folder `path` (made when absent). Returns "" or the system's
+// reason, in its own words on every platform.
+std::string fresh_folder(const std::string& path);
 
 }  // namespace vesk::run

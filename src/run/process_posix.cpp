@@ -4,6 +4,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -13,8 +14,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -159,6 +162,17 @@ void add_tree(pid_t pid, TreeUsage& u, int depth) {
   redirect(s.stdin_path, 0, O_RDONLY);
   redirect(s.stdout_path, 1, O_WRONLY | O_CREAT | O_TRUNC);
   redirect(s.stderr_path, 2, O_WRONLY | O_CREAT | O_TRUNC);
+  // Nothing else this process holds, or was given by whoever started it,
+  // reaches the program: every descriptor past the three streams closes on
+  // exec (`report` included, which is how a failed exec is told apart).
+  if (error == 0 && ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+    rlimit open_files{};
+    const rlim_t last =
+        getrlimit(RLIMIT_NOFILE, &open_files) == 0 && open_files.rlim_cur != RLIM_INFINITY
+            ? std::min<rlim_t>(open_files.rlim_cur, 1 << 20)
+            : 1 << 20;
+    for (rlim_t fd = 3; fd < last; ++fd) ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+  }
 
   const auto output_bytes = static_cast<rlim_t>(limits.output_mib) << 20;
   const rlimit fsize{output_bytes, output_bytes};
@@ -240,6 +254,10 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
     if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
         info.si_pid == pid)
       break;
+    if (interruption() != 0) {
+      u.ending = Ending::Interrupted;
+      break;
+    }
     TreeUsage tree;
     add_tree(pid, tree, 16);
     u.ending = watch(u, tree.cpu_seconds, tree.peak_mib, now_seconds() - start, limits);
@@ -282,6 +300,39 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
     u.exit_status = WEXITSTATUS(status);
   }
   return u;
+}
+
+namespace {
+
+// The one thing a signal handler may set; read by interruption().
+volatile std::sig_atomic_t g_interruption = 0;
+
+extern "C" void keep_interruption(int signal) { g_interruption = signal; }
+
+}  // namespace
+
+void catch_interruptions() {
+  struct sigaction keep {};
+  keep.sa_handler = keep_interruption;
+  sigemptyset(&keep.sa_mask);
+  keep.sa_flags = SA_RESTART;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &keep, nullptr);
+}
+
+int interruption() { return g_interruption; }
+
+void end_as_interrupted() {
+  const int signal = g_interruption != 0 ? static_cast<int>(g_interruption) : SIGTERM;
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(signal, &dfl, nullptr);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, signal);
+  pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+  ::raise(signal);
+  _exit(128 + signal);
 }
 
 std::optional<std::string> find_program(const std::string& name, std::string& error) {

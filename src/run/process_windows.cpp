@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "run/process.hpp"
 
@@ -233,17 +234,39 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
       u.error = "cannot open its standard streams: " + last_error_text(GetLastError());
       return u;
     }
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = in.h;
-  si.hStdOutput = out.h;
-  si.hStdError = err.h;
+  // The program inherits its three streams and no other handle: not those
+  // of a trial that another thread starts meanwhile (vesk-judge -j).
+  HANDLE inherited[3] = {in.h, out.h, err.h};
+  SIZE_T list_size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &list_size);
+  std::vector<unsigned char> list_bytes(list_size);
+  const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_bytes.data());
+  if (!InitializeProcThreadAttributeList(list, 1, 0, &list_size)) {
+    u.error = "cannot list its handles: " + last_error_text(GetLastError());
+    return u;
+  }
+  struct ListEnd {
+    LPPROC_THREAD_ATTRIBUTE_LIST list;
+    ~ListEnd() { DeleteProcThreadAttributeList(list); }
+  } list_end{list};
+  if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                 sizeof inherited, nullptr, nullptr)) {
+    u.error = "cannot list its handles: " + last_error_text(GetLastError());
+    return u;
+  }
+  STARTUPINFOEXW si{};
+  si.StartupInfo.cb = sizeof si;
+  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  si.StartupInfo.hStdInput = in.h;
+  si.StartupInfo.hStdOutput = out.h;
+  si.StartupInfo.hStdError = err.h;
+  si.lpAttributeList = list;
   PROCESS_INFORMATION pi{};
   const double start = now_seconds();
   // Suspended until it is in the job, so that no child it starts escapes.
   if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                      CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, dir.c_str(), &si, &pi)) {
+                      CREATE_SUSPENDED | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                      dir.c_str(), &si.StartupInfo, &pi)) {
     u.error = last_error_text(GetLastError());
     return u;
   }
@@ -288,6 +311,12 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
   if ((code >> 28) == 0xC) u.ending = Ending::Signaled;
   return u;
 }
+
+void catch_interruptions() {}
+
+int interruption() { return 0; }
+
+void end_as_interrupted() { std::_Exit(130); }
 
 std::string abnormal_end_text(const Usage& u) {
   const auto code = static_cast<DWORD>(u.exit_status);

@@ -69,9 +69,8 @@ std::string_view result_name(const Result& r) {
 }
 
 Result run_test(const Solution& solution, const Place& place, std::string_view input) {
-  if (const int e = fresh_folder(place.folder); e != 0)
-    return fault("cannot make the folder \"" + quote_path(place.folder) +
-                 "\": " + std::strerror(e));
+  if (const std::string why = fresh_folder(place.folder); !why.empty())
+    return fault("cannot make the folder \"" + quote_path(place.folder) + "\": " + why);
   const std::string task = place.folder + "/vesk.inp";
   const std::string answer = place.folder + "/vesk.out";
   const std::string jury_task = place.folder + ".inp";
@@ -91,6 +90,7 @@ Result run_test(const Solution& solution, const Place& place, std::string_view i
   const Usage u = run_limited(spawn, limits);
   if (u.ending == Ending::NotStarted)
     return fault("cannot run \"" + quote_path(solution.argv.at(0)) + "\": " + u.error);
+  if (u.ending == Ending::Interrupted) return fault("interrupted");
 
   Result r;
   r.cpu_seconds = u.cpu_seconds;

@@ -13,7 +13,8 @@
 //   long-exits (status 3 when some piece is 100 or longer),
 //   long-exits-else-wrong (the same, and a wrong answer otherwise),
 //   args (right when its further arguments are kTrickyArguments, status 5
-//   otherwise)
+//   otherwise), own-streams (right when it holds no descriptor but its three
+//   streams, status 6 otherwise)
 //
 // On Windows, where it is built for the wine rows, a crash is an access
 // violation, and the behaviours that need fork, pause or SIGXFSZ are not
@@ -21,6 +22,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +74,11 @@ int main(int argc, char** argv) {
       if (std::strcmp(argv[2 + i], vesk::test::kTrickyArguments[i]) != 0) return 5;
   }
   if (how == "loop") burn();
+#ifndef _WIN32
+  if (how == "own-streams")
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fcntl(fd, F_GETFD) != -1) return 6;
+#endif
 #ifdef _WIN32
   if (how == "sleep") Sleep(INFINITE);
 #else
