@@ -90,9 +90,10 @@ class Repair {
         resplit3(g[0], g[1], g[2]);
       } else if (off_.size() >= 2 && how != 3) {
         // Two groups off their sums: the smaller sum is met, if it can be.
-        // Of a few drawn, the one whose error best cancels a's, so that the
-        // other can meet its sum too.
-        for (std::size_t t = 0; t < kPartners || b == a; ++t) {
+        // With many off, of a few drawn, the one whose error best cancels
+        // a's, so that the other can meet its sum too.
+        const std::size_t draws = off_.size() > kManyOff ? kPartners : 1;
+        for (std::size_t t = 0; t < draws || b == a; ++t) {
           const std::size_t c = off_[pick(off_.size())];
           if (c != a && (b == a || std::abs(err_[a] + err_[c]) < std::abs(err_[a] + err_[b])))
             b = c;
@@ -136,8 +137,9 @@ class Repair {
   // Pieces that fit, at most, whose pairs a refill makes for itself.
   static constexpr std::size_t kLocal = 256;
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-  // Groups off their sums drawn to find a partner for one.
-  static constexpr std::size_t kPartners = 8;
+  // Groups off their sums drawn to find a partner for one, when more than
+  // kManyOff are off (with few, the draw stays random).
+  static constexpr std::size_t kPartners = 8, kManyOff = 16;
 
   struct Pair {
     std::int64_t sum;
@@ -185,7 +187,7 @@ class Repair {
     if (n - fit <= kLocal) {
       local_.resize(n - fit);
       for (std::size_t i = fit; i < n; ++i) local_[i - fit] = static_cast<std::uint32_t>(i);
-      pairs_of(local_, want, local_pairs_);
+      if (!pairs_of(local_, want, local_pairs_, until)) return;
       table = &local_pairs_;
     } else if (pairs_.empty() || (n > sample_ && refills_++ % kNewSampleEvery == 0)) {
       if (!sample_pairs(until)) return;
@@ -240,16 +242,20 @@ class Repair {
     move_into(g, take);
   }
 
-  // The pairs of `of` within `largest`, sorted by sum.
-  void pairs_of(const std::vector<std::uint32_t>& of, std::int64_t largest,
-                std::vector<Pair>& out) const {
+  // The pairs of `of` within `largest`, sorted by sum; false when the
+  // time ran out first.
+  bool pairs_of(const std::vector<std::uint32_t>& of, std::int64_t largest, std::vector<Pair>& out,
+                Clock::time_point until) const {
     out.clear();
-    for (std::size_t x = 0; x < of.size(); ++x)
+    for (std::size_t x = 0; x < of.size(); ++x) {
+      if (x % 64 == 0 && Clock::now() >= until) return false;
       for (std::size_t y = x + 1; y < of.size(); ++y) {
         const std::int64_t v = std::int64_t{piece_[of[x]]} + piece_[of[y]];
         if (v <= largest) out.push_back({v, of[x], of[y]});
       }
+    }
     radix_sort(out, [](const Pair& p) { return static_cast<std::uint64_t>(p.sum); });
+    return true;
   }
 
   // The pairs of a sample of sample_ pieces drawn at random (of all of
@@ -261,8 +267,10 @@ class Repair {
     for (std::size_t i = 0; i < all.size() && i < sample_; ++i)
       std::swap(all[i], all[i + pick(all.size() - i)]);
     if (all.size() > sample_) all.resize(sample_);
-    if (Clock::now() >= until) return false;
-    pairs_of(all, *std::max_element(sum_.begin(), sum_.end()), pairs_);
+    if (!pairs_of(all, *std::max_element(sum_.begin(), sum_.end()), pairs_, until)) {
+      pairs_.clear();
+      return false;
+    }
     if (pairs_.empty()) pairs_.push_back({0, 0, 0});  // stands for none: no sum is 0
     return true;
   }
