@@ -7,16 +7,18 @@
 // check, which compares the matchings, the buffer sizes, the splits of the
 // reads and the plain model.
 //
-//   vesk-differential FIRST_SEED LAST_SEED [--large]
+//   vesk-differential FIRST_SEED LAST_SEED [--large] [--write DIR]
 //
 // Without --large, one seed in 16 has a task of 65536 pieces or more; with
-// it, every one does.
+// it, every one does. With --write, the cases are written to DIR as
+// SEED.inp and SEED.out instead, for the programs to be compared on them.
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -277,12 +279,32 @@ extern "C" void name_seed(int) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s FIRST_SEED LAST_SEED [--large]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FIRST_SEED LAST_SEED [--large] [--write DIR]\n", argv[0]);
     return 2;
   }
   const std::uint64_t first = std::strtoull(argv[1], nullptr, 10);
   const std::uint64_t last = std::strtoull(argv[2], nullptr, 10);
-  const bool large = argc > 3 && std::strcmp(argv[3], "--large") == 0;
+  bool large = false;
+  const char* write_to = nullptr;
+  for (int i = 3; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--large") == 0) {
+      large = true;
+    } else if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc) {
+      write_to = argv[++i];
+    } else {
+      std::fprintf(stderr, "%s: unknown argument %s\n", argv[0], argv[i]);
+      return 2;
+    }
+  }
+  if (write_to != nullptr) {
+    for (std::uint64_t seed = first; seed <= last; ++seed) {
+      const Case c = make(seed, large || seed % 16 == 15);
+      const std::string stem = std::string(write_to) + "/" + std::to_string(seed);
+      std::ofstream(stem + ".inp", std::ios::binary) << c.task;
+      std::ofstream(stem + ".out", std::ios::binary) << c.answer;
+    }
+    return 0;
+  }
   std::signal(SIGABRT, name_seed);
   unsigned long long reached[7] = {};
   for (std::uint64_t seed = first; seed <= last; ++seed) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check/pool.hpp"
+#include "check/sorted_match.hpp"
 #include "support.hpp"
 
 namespace vesk {
@@ -176,6 +177,55 @@ TEST(CheckAnswer, ReadFailureCountsOnlyWhereTheCheckReadsOn) {
   }
 }
 
+// Serves `head`, then `unit` without end, as a FIFO that a program keeps
+// writing may.
+class EndlessSource final : public ByteSource {
+ public:
+  EndlessSource(std::string head, std::string unit)
+      : head_(std::move(head)), unit_(std::move(unit)) {}
+  std::ptrdiff_t read(unsigned char* dst, std::size_t cap) override {
+    std::size_t n = 0;
+    for (; n < cap; ++n, ++pos_) {
+      dst[n] = static_cast<unsigned char>(
+          pos_ < head_.size() ? head_[pos_] : unit_[(pos_ - head_.size()) % unit_.size()]);
+    }
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  std::uint64_t served() const { return pos_; }
+
+ private:
+  std::string head_, unit_;
+  std::uint64_t pos_ = 0;
+};
+
+// A length without a piece, then numbers that take no piece (zeros, or
+// empty groups of a task that claims 2^32 - 1 groups) without end: the
+// lookup stops at that length, and so must the matching by sorting, soon
+// after, rather than read on for ever.
+TEST(CheckAnswer, LengthWithoutAPieceEndsTheCheckBeforeAnEndlessTail) {
+  std::string pieces;
+  for (std::uint32_t i = 1; i <= 70000; ++i) pieces += std::to_string(7 * i) + ' ';
+  struct Row {
+    const char* name;
+    std::string task, head, unit;
+  };
+  const Row rows[] = {
+      {"zeros", "70000 1 " + pieces, "-1 7 4000000000 ", "0 "},
+      {"signed_zeros_crlf", "70000 1 " + pieces, "-1 4000000000 7 ", "-0\r\n"},
+      {"empty_groups", "70000 -1 " + pieces + "4000000007", "2 7 4000000000 ", "0 "},
+      {"groups_of_zeros", "70000 -1 " + pieces + "4000000007", "2 7 4000000000 ", "3 0 0 0\n"},
+  };
+  for (const Row& row : rows) {
+    for (const Matching matching : {Matching::Automatic, Matching::Lookup, Matching::Sorted}) {
+      TaskData task = test::task_from(row.task);
+      EndlessSource src(row.head, row.unit);
+      Reader in(src);
+      EXPECT_EQ(check_answer(task, in, nullptr, matching), Verdict::LengthNotFound) << row.name;
+      EXPECT_LT(src.served(), std::uint64_t{256} << 20) << row.name;
+    }
+  }
+}
+
 TEST(CheckAnswerFile, UnopenableOrUnreadableFileIsMissingOutput) {
   TaskData task;
   EXPECT_EQ(check_answer_file(task, "no-such-folder/vesk.out"), Verdict::MissingOutput);
@@ -303,20 +353,21 @@ TEST(Pool, BatchBuildKeepsEveryPiece) {
   }
 }
 
-// The sorted lists that matching by sorting compares: the sort against
-// std::sort on sizes around its block sizes and on lengths that share some
-// of their bytes, and the sub-multiset test against counts.
-TEST(SortedLengths, SortAndFit) {
+// The sort of one bucket against std::sort, on sizes around the one from
+// which it counts, on values that agree in their top 8 bits and share some
+// of their other bytes; and the sub-multiset test on sorted lists.
+TEST(SortedMatch, BucketSortAndFit) {
   std::mt19937 rng(3);
-  const std::uint32_t masks[] = {0xFFFFFFFFu, 0x3FFFFFFFu, 0xFFu, 0xFF00u, 0xFF000000u, 0u};
-  for (const std::size_t count : {0u, 1u, 2u, 15u, 16u, 17u, 255u, 4097u, 100000u}) {
+  const std::uint32_t masks[] = {0x00FFFFFFu, 0x00FFF000u, 0x00000FFFu, 0x000000FFu, 0u};
+  for (const std::size_t count : {0u, 1u, 2u, 63u, 64u, 65u, 4097u, 100000u}) {
     for (const std::uint32_t mask : masks) {
+      const std::uint32_t top = static_cast<std::uint32_t>(rng()) & 0xFF000000u;
       std::vector<std::uint32_t> a(count), scratch(count);
-      for (auto& x : a) x = static_cast<std::uint32_t>(rng()) & mask;
+      for (auto& x : a) x = top | (static_cast<std::uint32_t>(rng()) & mask);
       std::vector<std::uint32_t> want = a;
       std::sort(want.begin(), want.end());
-      sort_lengths(a.data(), a.size(), scratch.data());
-      ASSERT_EQ(a, want) << count << " lengths, mask " << mask;
+      sort_bucket(a.data(), a.size(), scratch.data());
+      ASSERT_EQ(a, want) << count << " values, mask " << mask;
     }
   }
   struct Row {
@@ -333,6 +384,65 @@ TEST(SortedLengths, SortAndFit) {
     EXPECT_EQ(fits_within(row.part.data(), row.part.size(), row.whole.data(), row.whole.size()),
               row.fits)
         << ::testing::PrintToString(row.part) << " in " << ::testing::PrintToString(row.whole);
+  }
+}
+
+// The match against plain counts of the pieces left: the answer's lengths,
+// a shuffle of the pieces with a length changed, another copy or one left
+// out, or a length changed for one in the same bucket (the top 8 bits of
+// the hash pick it), taken one by one. fits() must say, at any point,
+// whether every length so far has a piece, and add() may refuse a length
+// only once some length so far has none.
+TEST(SortedMatch, AgreesWithCounts) {
+  std::mt19937 rng(17);
+  const std::uint32_t top = 4294967295u;
+  for (const std::size_t pieces : {0u, 1u, 5u, 300u, 20000u, 90000u}) {
+    for (const std::uint32_t spread : {3u, 1000u, top}) {
+      for (int variant = 0; variant < 5; ++variant) {
+        std::vector<std::uint32_t> lengths(pieces);
+        for (auto& x : lengths) x = static_cast<std::uint32_t>(rng() % spread);
+        if (pieces > 2) lengths[1] = top;
+        std::vector<std::uint32_t> answer;
+        for (const std::uint32_t x : lengths) {
+          if (x != 0) answer.push_back(x);
+        }
+        std::shuffle(answer.begin(), answer.end(), rng);
+        if (!answer.empty()) {
+          const std::size_t at = rng() % answer.size();
+          const std::uint32_t was = answer[at];
+          if (variant == 1) answer[at] = static_cast<std::uint32_t>(1 + rng() % top);
+          if (variant == 2) answer.insert(answer.begin() + static_cast<std::ptrdiff_t>(at), was);
+          if (variant == 3) answer.erase(answer.begin() + static_cast<std::ptrdiff_t>(at));
+          // Another length of the same bucket, which keeps every bucket's count.
+          while (variant == 4 && (answer[at] == was || answer[at] == 0 ||
+                                  (hash_length(answer[at]) >> 24) != (hash_length(was) >> 24)))
+            answer[at] = static_cast<std::uint32_t>(rng());
+        }
+        std::map<std::uint32_t, std::size_t> left;
+        for (const std::uint32_t x : lengths) {
+          if (x != 0) ++left[x];
+        }
+        SortedMatch match(LengthList(lengths.begin(), lengths.end()));
+        std::size_t non_zero = 0;
+        for (const auto& [length, count] : left) non_zero += count;
+        ASSERT_EQ(match.pieces(), non_zero);
+        bool all_found = true;
+        const std::size_t checks = 1 + rng() % 4;
+        for (std::size_t k = 0; k < answer.size(); ++k) {
+          std::size_t& count = left[answer[k]];
+          all_found = all_found && count > 0;
+          if (count > 0) --count;
+          if (!match.add(answer[k])) {
+            ASSERT_FALSE(all_found) << pieces << " pieces below " << spread << ", length " << k;
+            break;
+          }
+          if (k % (answer.size() / checks + 1) == 0 || k + 1 == answer.size()) {
+            ASSERT_EQ(match.fits(), all_found) << pieces << " pieces below " << spread
+                                               << ", variant " << variant << ", length " << k;
+          }
+        }
+      }
+    }
   }
 }
 

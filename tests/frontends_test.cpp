@@ -185,9 +185,11 @@ class FrontEnd : public ::testing::TestWithParam<Case> {
     w_.put("vesk.inp", GetParam().task);
     w_.put("vesk.out", GetParam().answer);
   }
-  RunResult start(std::vector<std::string> args, std::optional<fs::path> stdin_file = {}) {
+  RunResult start(std::vector<std::string> args, std::optional<fs::path> stdin_file = {},
+                  std::string stdin_bytes = {}) {
     Launch r;
     r.args = std::move(args);
+    r.stdin_bytes = std::move(stdin_bytes);
     r.dir = w_.work();
     r.streams = w_.root();
     r.stdin_file = std::move(stdin_file);
@@ -199,6 +201,7 @@ class FrontEnd : public ::testing::TestWithParam<Case> {
     return c.cls == Class::Fault ? c.detail : shown(c.name).jury;
   }
   std::string team() const { return shown(GetParam().name).team; }
+  void icpc(bool pipe);
   WorkFolder w_;
 };
 
@@ -278,9 +281,13 @@ TEST_P(FrontEnd, TestlibAppesXml) {
                 outcome + "\">" + escaped + "</result>\n");
 }
 
-TEST_P(FrontEnd, IcpcFeedbackFiles) {
+// The team output on standard input from a file, which can be read again,
+// or from a pipe, which cannot: the same verdicts, messages and places.
+void FrontEnd::icpc(bool pipe) {
   Case c = GetParam();
   if (c.answer.kind == Entry::Fifo) GTEST_SKIP() << "the team output is the judge's to open";
+  if (pipe && (c.answer.kind != Entry::File || c.cls == Class::Fault))
+    GTEST_SKIP() << "only an answer that a pipe can carry";
   if (c.answer.kind == Entry::Absent) {
     // Standard input always exists; what cannot be read there (a folder) is
     // the judge system's fault, not the team's.
@@ -289,9 +296,12 @@ TEST_P(FrontEnd, IcpcFeedbackFiles) {
     c.detail = "the answer cannot be read: " + g_directory_read_reason;
   }
   w_.put("feedback dir", kDirectory);  // a blank in the name, no trailing separator
-  const RunResult o =
-      start(command("vesk-check-icpc", {"vesk.inp", "vesk.ans", "feedback dir", "extra", "--args"}),
-            w_.work() / "vesk.out");
+  const std::vector<std::string> args =
+      command("vesk-check-icpc", {"vesk.inp", "vesk.ans", "feedback dir", "extra", "--args"});
+  const RunResult o = pipe ? start(args, {}, c.answer.bytes) : start(args, w_.work() / "vesk.out");
+  if (pipe) {
+    EXPECT_EQ(o.stdin_left, 0u);
+  }
   const fs::path fb = w_.work() / "feedback dir";
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(fb)) names.push_back(e.path().filename().string());
@@ -309,6 +319,9 @@ TEST_P(FrontEnd, IcpcFeedbackFiles) {
   EXPECT_EQ(slurp(fb / "judgemessage.txt"), full() + "\n");
   EXPECT_EQ(slurp(fb / "teammessage.txt"), team() + "\n");
 }
+
+TEST_P(FrontEnd, IcpcFeedbackFiles) { icpc(false); }
+TEST_P(FrontEnd, IcpcFeedbackFilesFromAPipe) { icpc(true); }
 
 TEST_P(FrontEnd, Cms) {
   const Case& c = GetParam();

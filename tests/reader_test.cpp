@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <random>
 #include <string>
 #include <vector>
 
 #include "support.hpp"
+#include "text/line_scan.hpp"
+#include "text/platform.hpp"
 #include "text/scan.hpp"
 
 namespace vesk {
@@ -195,8 +201,10 @@ TEST(Reader, ReadFailureEndsTheTextAndIsReported) {
 }
 
 // The batch and bulk reads are shortcuts: mixed in any way with read_number,
-// they must yield exactly the numbers that read_number alone yields.
-std::vector<std::string> numbers_alone(std::string_view bytes) {
+// they must yield exactly the numbers that read_number alone yields, and
+// the batch reads the offsets where they begin. `starts` receives the
+// offset of each read's token.
+std::vector<std::string> numbers_alone(std::string_view bytes, std::vector<std::uint64_t>& starts) {
   StringSource src(bytes);
   Reader r(src, kDefaultBufferSize, false, scan::Kernels::Base);
   std::vector<std::string> out;
@@ -204,12 +212,15 @@ std::vector<std::string> numbers_alone(std::string_view bytes) {
     std::uint32_t x = 0;
     const ReadResult res = r.read_number(x);
     out.push_back(res == ReadResult::Ok ? std::to_string(x) : res == ReadResult::End ? "$" : "!");
+    starts.push_back(r.token_offset());
     if (res == ReadResult::End || (res == ReadResult::NoMatch && r.stalled())) return out;
   }
 }
 
 std::vector<std::string> numbers_mixed(std::string_view bytes, std::size_t buffer,
-                                       scan::Kernels kernels, std::mt19937& rng, std::size_t want) {
+                                       scan::Kernels kernels, std::mt19937& rng,
+                                       const std::vector<std::uint64_t>& want_starts) {
+  const std::size_t want = want_starts.size();
   StringSource src(bytes);
   Reader r(src, buffer, false, kernels);
   std::vector<std::string> out;
@@ -217,8 +228,14 @@ std::vector<std::string> numbers_mixed(std::string_view bytes, std::size_t buffe
     const auto op = rng() % 3;
     if (op == 1) {
       std::uint32_t batch[8];
-      const std::size_t got = r.read_buffered(batch, 1 + rng() % 8);
-      for (std::size_t i = 0; i < got; ++i) out.push_back(std::to_string(batch[i]));
+      std::uint64_t starts[8];
+      const bool with_starts = rng() % 2 == 0;
+      const std::size_t got = r.read_buffered(batch, 1 + rng() % 8, with_starts ? starts : nullptr);
+      for (std::size_t i = 0; i < got; ++i) {
+        out.push_back(std::to_string(batch[i]));
+        if (with_starts && out.size() <= want && starts[i] != want_starts[out.size() - 1])
+          out.back() += " at " + std::to_string(starts[i]);
+      }
       if (got > 0) continue;
     } else if (op == 2) {
       const std::uint32_t got = r.skip_zeros(static_cast<std::uint32_t>(rng() % 40));
@@ -258,10 +275,11 @@ TEST(Reader, BatchAndBulkReadsMatchSingleReads) {
         bytes += tokens[pick < 990 ? pick % 9 : 9 + pick % 4];
       }
     }
-    const auto expect = numbers_alone(bytes);
+    std::vector<std::uint64_t> starts;
+    const auto expect = numbers_alone(bytes, starts);
     for (const scan::Kernels kernels : test::kernels_here()) {
       for (std::size_t size : kBufferSizes) {
-        ASSERT_EQ(numbers_mixed(bytes, size, kernels, rng, expect.size()), expect)
+        ASSERT_EQ(numbers_mixed(bytes, size, kernels, rng, starts), expect)
             << "buffer size " << size << ", " << test::kernels_name(kernels)
             << ", bytes: " << ::testing::PrintToString(bytes);
       }
@@ -290,11 +308,43 @@ TEST(Scan, LineEndsMatchAPlainLoop) {
           }
         }
         ASSERT_EQ(scan::count_line_ends(p, e), count) << from << ".." << to;
+        ASSERT_EQ(scan::count_line_ends(scan::has_avx2(), p, e), count) << from << ".." << to;
         ASSERT_EQ(scan::find_last_line_end(p, e), last) << from << ".." << to;
       }
     }
   }
+  // More line ends than a byte lane counts before the lanes are summed.
+  const std::vector<unsigned char> lines(40000, '\n');
+  for (const bool avx2 : {false, scan::has_avx2()})
+    EXPECT_EQ(scan::count_line_ends(avx2, lines.data(), lines.data() + lines.size()), 40000u);
 }
+
+#ifndef _WIN32
+// A file that a source takes open and part-read (standard input, say) is
+// read again from where the source took it, not from the start of the file.
+TEST(FileSource, ReadsAgainFromWhereItTookTheFile) {
+  char name[] = "/tmp/vesk-source-XXXXXX";
+  const int fd = ::mkstemp(name);
+  ASSERT_GE(fd, 0);
+  ::unlink(name);
+  ASSERT_EQ(::write(fd, "skip2 5 3", 9), 9);
+  ASSERT_EQ(::lseek(fd, 4, SEEK_SET), 4);
+  FileSource src(fd);
+  unsigned char first[16] = {}, again[16] = {};
+  ASSERT_EQ(src.read(first, sizeof first), 5);
+  ASSERT_TRUE(src.seek(2));
+  ASSERT_EQ(src.read(again, sizeof again), 3);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(again), 3), "5 3");
+  ::close(fd);
+  // A pipe cannot be read again.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  FileSource pipe(ends[0]);
+  EXPECT_FALSE(pipe.seek(0));
+  ::close(ends[0]);
+  ::close(ends[1]);
+}
+#endif
 
 }  // namespace
 }  // namespace vesk

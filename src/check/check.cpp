@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "check/pool.hpp"
+#include "check/sorted_match.hpp"
 #include "text/platform.hpp"
 
 namespace vesk {
@@ -36,7 +38,23 @@ class Numbers {
     return true;
   }
 
-  // How many numbers next() and skip_zeros() have yielded.
+  // The numbers parsed ahead, which next() yields first: their count, and
+  // in `*at` where they are. 0 only where nothing more of the buffered text
+  // can be parsed ahead.
+  std::size_t ahead(const std::uint32_t** at) {
+    if (head_ == size_) top_up();
+    *at = ahead_ + head_;
+    return size_ - head_;
+  }
+
+  // Takes the first `k` numbers parsed ahead, as k calls of next() would,
+  // but without their places.
+  void drop(std::size_t k) {
+    head_ += k;
+    taken_ += k;
+  }
+
+  // How many numbers next(), drop() and skip_zeros() have yielded.
   std::uint64_t taken() const { return taken_; }
 
   // Where the last number taken began (with places tracked).
@@ -98,60 +116,60 @@ class Numbers {
   std::uint64_t last_start_ = 0;
 };
 
-// Room for `count` lengths that is not written before use, so that only the
-// pages a sort writes are touched.
-class Scratch {
- public:
-  explicit Scratch(std::size_t count) : count_(count), data_(large_.allocate(count)) {}
-  ~Scratch() { large_.deallocate(data_, count_); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  std::uint32_t* data() { return data_; }
-
- private:
-  LargeAllocator<std::uint32_t> large_;
-  std::size_t count_;
-  std::uint32_t* data_;
-};
-
 // The check with the lengths matched by sorting. It walks the answer as the
 // lookup would, for everything a lookup does not decide (counts, sums, the
-// zero rule, the trailing word), and gathers the non-zero lengths it takes.
-// The walk ends at the first fault that needs no lookup, or at the end. The
-// lengths gathered up to there are then matched to the pieces as sorted
-// lists: if they all fit, that fault is the verdict; otherwise some length
-// before it is not found, which comes first.
+// zero rule, the trailing word), and hands the non-zero lengths it takes to
+// the match. The walk ends at the first fault that needs no lookup, or at
+// the end. If the lengths taken up to there all fit among the pieces, that
+// fault is the verdict; otherwise some length before it is not found, which
+// comes first. A length that cannot fit whatever came before ends the walk
+// at once.
 Verdict check_sorted(TaskData& task, Reader& answer) {
-  LengthList& pieces = task.lengths;
-  std::size_t nonzero = 0;
-  for (const std::uint32_t x : pieces) nonzero += x != 0;
+  SortedMatch match(std::move(task.lengths));  // the match holds the pieces now
   // Entries that hold 0 from the start: pieces of length 0 and lengths never read.
-  const bool zero_entry = task.n > nonzero;
-  LengthList taken;
-  taken.reserve(nonzero);
-  // Whether the lengths taken so far all fit among the pieces.
-  auto fit = [&] {
-    if (taken.size() > nonzero) return false;
-    Scratch scratch(std::max(pieces.size(), taken.size()));
-    sort_lengths(pieces.data(), pieces.size(), scratch.data());
-    sort_lengths(taken.data(), taken.size(), scratch.data());
-    return fits_within(taken.data(), taken.size(), pieces.data(), pieces.size());
-  };
+  const bool zero_entry = task.n > match.pieces();
   // The verdict of a walk that ended at `fault`.
-  auto judged = [&](Verdict fault) { return fit() ? fault : Verdict::LengthNotFound; };
+  auto judged = [&](Verdict fault) { return match.fits() ? fault : Verdict::LengthNotFound; };
   // A read that failed ends the text. The lookup would have made that read
   // only if every length before it was found; otherwise it stopped earlier.
-  auto failed = [&] { return fit() ? Verdict::MissingOutput : Verdict::LengthNotFound; };
+  auto failed = [&] { return judged(Verdict::MissingOutput); };
 
   Numbers numbers(answer, nullptr, false);
+  // Zeros and empty groups take no piece, and may come for ever (up to 2^32
+  // counts of 2^32 - 1 zeros, or from a FIFO): the lookup would have stopped
+  // at a length without a piece before them, so the lengths taken are
+  // matched again after every 8 N numbers (2^20 at least): a little per
+  // number, and none for an answer of the usual size.
+  const std::uint64_t match_every =
+      std::max<std::uint64_t>(std::uint64_t{1} << 20, 8 * std::uint64_t{match.pieces()});
+  std::uint64_t next_match = match_every;
+  auto fits_so_far = [&] {
+    if (numbers.taken() < next_match) return true;
+    next_match = numbers.taken() + match_every;
+    return match.fits();
+  };
+
   std::uint32_t counted = 0;
   for (std::uint32_t group = 0; group < task.m; ++group) {
+    if (!fits_so_far()) return Verdict::LengthNotFound;
     std::uint32_t count = 0, sum = 0;
     const bool got_count = numbers.next(count);
     if (answer.failed()) return failed();
     if (!got_count) return judged(Verdict::MissingNumber);
     counted += count;
     for (std::uint32_t j = 0; j < count;) {
+      // The lengths parsed ahead go in a run, up to a 0.
+      const std::uint32_t* ahead = nullptr;
+      const std::size_t run = std::min<std::size_t>(numbers.ahead(&ahead), count - j);
+      std::size_t k = 0;
+      for (; k < run && ahead[k] != 0; ++k) {
+        if (!match.add(ahead[k])) return Verdict::LengthNotFound;
+        sum += ahead[k];
+      }
+      numbers.drop(k);
+      j += static_cast<std::uint32_t>(k);
+      if (k == run && k > 0) continue;
+      // A 0 comes next, or nothing is parsed ahead.
       ++j;
       std::uint32_t length = 0;
       const bool got = numbers.next(length);
@@ -159,13 +177,12 @@ Verdict check_sorted(TaskData& task, Reader& answer) {
       if (!got) return judged(Verdict::MissingNumber);
       if (length == 0) {
         // A 0 finds an entry once any piece is used, or where one held 0 from the start.
-        if (!zero_entry && taken.empty()) return judged(Verdict::LengthNotFound);
+        if (!zero_entry && match.taken() == 0) return judged(Verdict::LengthNotFound);
         j += numbers.skip_zeros(count - j);
+        if (!fits_so_far()) return Verdict::LengthNotFound;
         continue;
       }
-      // One length more than the pieces hold cannot fit.
-      if (taken.size() == nonzero) return Verdict::LengthNotFound;
-      taken.push_back(length);
+      if (!match.add(length)) return Verdict::LengthNotFound;
       sum += length;
     }
     if (sum != task.required_sum(group)) return judged(Verdict::WrongSum);
@@ -242,14 +259,21 @@ Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail, Matchi
   if (matching == Matching::Sorted && detail == nullptr && !task.pooled())
     return check_sorted(task, answer);
   const Verdict v = check_by_lookup(task, answer, detail);
-  return answer.failed() ? Verdict::MissingOutput : v;
+  if (answer.failed()) return Verdict::MissingOutput;
+  // A place read with its lines left for afterwards gets them now.
+  if (detail != nullptr && detail->place.known && detail->place.line == 0)
+    find_line(answer.source(), detail->place, answer.kernels());
+  return v;
 }
 
 Verdict check_answer_source(TaskData& task, FileSource& answer, CheckDetail* detail,
                             std::size_t buffer_size) {
   Verdict v = Verdict::MissingOutput;
   if (answer.error() == 0) {
-    Reader in(answer, buffer_size, detail != nullptr);
+    // A file that can be read again gets its lines counted only where a
+    // place needs them, after the check.
+    Reader in(answer, buffer_size, detail != nullptr, scan::best_kernels(),
+              detail != nullptr && answer.seek(0));
     v = check_answer(task, in, detail);
   }
   if (v == Verdict::MissingOutput && detail != nullptr) {

@@ -238,47 +238,4 @@ std::size_t estimate_distinct(const std::uint32_t* lengths, std::size_t count) {
   return static_cast<std::size_t>(expect);
 }
 
-void sort_lengths(std::uint32_t* lengths, std::size_t count, std::uint32_t* scratch) {
-  if (count < 2) return;
-  // Three passes of 11 bits; the counts of all three come from one read.
-  constexpr unsigned kBits = 11;
-  constexpr std::size_t kDigits = std::size_t{1} << kBits;
-  std::vector<std::uint32_t> start(3 * kDigits, 0);  // per pass, then where each digit goes
-  std::uint32_t* const low = start.data();
-  std::uint32_t* const mid = low + kDigits;
-  std::uint32_t* const high = mid + kDigits;
-  for (std::size_t k = 0; k < count; ++k) {
-    const std::uint32_t x = lengths[k];
-    ++low[x & (kDigits - 1)];
-    ++mid[(x >> kBits) & (kDigits - 1)];
-    ++high[x >> (2 * kBits)];
-  }
-  std::uint32_t* from = lengths;
-  std::uint32_t* to = scratch;
-  for (unsigned pass = 0; pass < 3; ++pass) {
-    std::uint32_t* const where = low + kDigits * pass;
-    const unsigned shift = kBits * pass;
-    if (where[(from[0] >> shift) & (kDigits - 1)] == count) continue;  // all share this digit
-    std::uint32_t total = 0;
-    for (std::size_t d = 0; d < kDigits; ++d) total += std::exchange(where[d], total);
-    for (std::size_t k = 0; k < count; ++k) {
-      const std::uint32_t x = from[k];
-      to[where[(x >> shift) & (kDigits - 1)]++] = x;
-    }
-    std::swap(from, to);
-  }
-  if (from != lengths) std::memcpy(lengths, from, count * sizeof *lengths);
-}
-
-bool fits_within(const std::uint32_t* part, std::size_t part_count, const std::uint32_t* whole,
-                 std::size_t whole_count) {
-  std::size_t j = 0;
-  for (std::size_t i = 0; i < part_count; ++i) {
-    while (j < whole_count && whole[j] < part[i]) ++j;
-    if (j == whole_count || whole[j] != part[i]) return false;
-    ++j;
-  }
-  return true;
-}
-
 }  // namespace vesk

@@ -12,6 +12,19 @@
 
 namespace vesk {
 
+// A 32-bit finaliser: spreads every input bit over the whole word, so
+// lengths that share their low bits still land in different slots. It is
+// a bijection, so equal hashes mean equal lengths. It is MurmurHash3's
+// fmix32 (Austin Appleby, public domain).
+inline std::uint32_t hash_length(std::uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x85EBCA6Bu;
+  x ^= x >> 13;
+  x *= 0xC2B2AE35u;
+  x ^= x >> 16;
+  return x;
+}
+
 // Behaves like a table of n entries, of which the first ones hold the
 // lengths added and the rest hold 0, where taking a length overwrites the
 // first equal entry with 0:
@@ -142,17 +155,7 @@ class Pool {
   void allocate(unsigned bits);
   void release() noexcept;
 
-  // A 32-bit finaliser: spreads every input bit over the whole word, so
-  // lengths that share their low bits still land in different slots.
-  // It is MurmurHash3's fmix32 (Austin Appleby, public domain).
-  static std::uint32_t mix(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x85EBCA6Bu;
-    x ^= x >> 13;
-    x *= 0xC2B2AE35u;
-    x ^= x >> 16;
-    return x;
-  }
+  static std::uint32_t mix(std::uint32_t x) { return hash_length(x); }
 
   std::uint8_t* slots_ = nullptr;
   ManyCounts many_;
@@ -169,15 +172,5 @@ class Pool {
 // sample of them: exact for small counts, a guess for large ones that only
 // decides how to lay out the work.
 std::size_t estimate_distinct(const std::uint32_t* lengths, std::size_t count);
-
-// The other way to judge the lengths an answer takes: as sorted lists.
-// Sorts `count` lengths in place into increasing order (a radix sort, three
-// passes of 11 bits at most, skipping those in which all lengths agree);
-// `scratch` holds room for `count` lengths.
-void sort_lengths(std::uint32_t* lengths, std::size_t count, std::uint32_t* scratch);
-// True when every length of the sorted `part` can be matched to its own
-// length of the sorted `whole`, copies counted: `part` is a sub-multiset.
-bool fits_within(const std::uint32_t* part, std::size_t part_count, const std::uint32_t* whole,
-                 std::size_t whole_count);
 
 }  // namespace vesk

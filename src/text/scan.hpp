@@ -429,6 +429,65 @@ VESK_TARGET_AVX2 inline std::uint32_t count_zero_tokens(const unsigned char* p,
   return n;
 }
 
+// As scan::append_digits(0, q - count, q) for 1 to 16 digits, at least 16
+// bytes before q readable: the digits go into one register, are weighted
+// in pairs, fours and eights by multiply-adds (SSSE3), and the two groups
+// of eight are joined.
+VESK_TARGET_AVX2 inline std::uint32_t digits16(const unsigned char* q, std::size_t count) {
+  __m128i x =
+      _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 16)), _mm_set1_epi8('0'));
+  // Only the last `count` lanes hold digits of the number.
+  const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  x = _mm_and_si128(x, _mm_cmpgt_epi8(lane, _mm_set1_epi8(static_cast<char>(15 - count))));
+  x = _mm_maddubs_epi16(x, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
+  x = _mm_madd_epi16(x, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+  x = _mm_packs_epi32(x, x);  // each group of four digits is at most 9999
+  x = _mm_madd_epi16(x, _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+  const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(x));
+  const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(x, 4)));
+  return high * 100000000u + low;
+}
+
+// As scan::read_plain_numbers.
+VESK_TARGET_AVX2 inline std::size_t read_plain_numbers(const unsigned char* p,
+                                                       const unsigned char* e, std::uint32_t* out,
+                                                       std::size_t max, const unsigned char** stop,
+                                                       std::uint64_t* first_at) {
+  const unsigned char* const base = p;
+  std::size_t n = 0;
+  *stop = p;
+  const unsigned char* open = nullptr;  // a number that runs on past its block
+  std::uint64_t carry = 0;              // the last byte of the block before is a digit
+  for (; e - p > 64; p += 64) {
+    const __m256i x0 = load32(p), x1 = load32(p + 32);
+    // Bit i: byte i is a digit; is white space.
+    const std::uint64_t d = bits64(in_range32(x0, '0', 10), in_range32(x1, '0', 10));
+    const std::uint64_t w = bits64(white32(x0), white32(x1));
+    if ((d | w) != ~std::uint64_t{0}) break;
+    const std::uint64_t after = is_digit(p[64]) ? 1 : 0;
+    std::uint64_t starts = d & ~((d << 1) | carry);
+    std::uint64_t ends = d & ~((d >> 1) | (after << 63));
+    for (; ends != 0; ends &= ends - 1) {
+      if (n == max) return n;
+      const unsigned char* first = open;
+      if (first != nullptr) {
+        open = nullptr;
+      } else {
+        first = p + bits::lowest_bit(starts);
+        starts &= starts - 1;
+      }
+      const unsigned char* last = p + bits::lowest_bit(ends) + 1;
+      const auto count = static_cast<std::size_t>(last - first);
+      if (first_at != nullptr) first_at[n] = static_cast<std::uint64_t>(first - base);
+      out[n++] = count <= 16 ? digits16(last, count) : scan::append_digits(0, first, last);
+      *stop = last;
+    }
+    if (starts != 0) open = p + bits::lowest_bit(starts);
+    carry = d >> 63;
+  }
+  return n;
+}
+
 }  // namespace avx2
 #endif
 
