@@ -8,7 +8,9 @@
 // BIN_DIR holds vesk-check and the front ends. Each row has a baseline: the
 // static program EMPTY that does nothing (start-up), `cat` of the case's
 // files, or vesk-check itself on another case or on the same one (the front
-// ends). Runs alternate between the two within each pair; the figure is the
+// ends from a file), or vesk-check through the same pipe (the front ends
+// from a pipe: cat feeds both, and vesk-check opens vesk.out, a link to
+// /dev/stdin). Runs alternate between the two within each pair; the figure is the
 // median of the per-pair ratios, with their minimum and maximum. The status
 // is 1 when a verdict is wrong and 0 otherwise: a missed target shows in the
 // table, so that a noisy machine does not fail a build.
@@ -122,7 +124,7 @@ double median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-enum class Base { Empty, Cat, CatInput, CheckerOn, Checker };
+enum class Base { Empty, Cat, CatInput, CheckerOn, Checker, CheckerPiped };
 
 struct Row {
   std::string name;
@@ -173,7 +175,7 @@ int main(int argc, char** argv) {
       for (const bool pipe : {false, true}) {
         if (pipe && std::string(fe) == "vesk-explain") continue;  // it takes no file names
         rows.push_back({std::string(fe + 5) + (pipe ? " pipe " : " file ") + dir, dir, fe, pipe,
-                        Base::Checker, "", 1.1, 0});
+                        pipe ? Base::CheckerPiped : Base::Checker, "", 1.1, 0});
       }
     }
   }
@@ -257,8 +259,32 @@ int main(int argc, char** argv) {
       case Base::CheckerOn:
         base.args = {checker};
         break;
+      case Base::CheckerPiped:
+        base.args = {checker};
+        base.stdin_file = answer;
+        base.stdin_pipe = true;
+        break;
     }
-    const fs::path base_dir = row.base == Base::CheckerOn ? data / row.base_dir : dir;
+    fs::path base_dir = row.base == Base::CheckerOn ? data / row.base_dir : dir;
+    if (row.base == Base::CheckerPiped) {
+      // vesk-check reads vesk.out by name: here it is the pipe.
+      base_dir = dir / "through-pipe";
+      fs::create_directories(base_dir);
+      for (const auto& [name, target] :
+           {std::pair<const char*, std::string>{"vesk.inp", input}, {"vesk.out", "/dev/stdin"}}) {
+        if (!fs::is_symlink(base_dir / name)) fs::create_symlink(target, base_dir / name);
+      }
+      // The baseline is held to its verdict too.
+      if (chdir(base_dir.c_str()) != 0) std::exit(1);
+      const int status = run_once(base, out_file.c_str()).status;
+      if (chdir(dir.c_str()) != 0) std::exit(1);
+      if (status != 0 || slurp(out_file) != want) {
+        std::fprintf(stderr, "%s: vesk-check through the pipe says \"%s\"; expected \"%s\"\n",
+                     row.name.c_str(), slurp(out_file).c_str(), want.c_str());
+        verdicts_right = false;
+        continue;
+      }
+    }
     const int batch = row.base == Base::Empty ? 300 : 1;
     auto time_base = [&] {
       if (chdir(base_dir.c_str()) != 0) std::exit(1);
@@ -305,8 +331,8 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "baselines: small against %s (static, empty); x/y against vesk-check on case y; front "
-      "ends against vesk-check on the same case; validate against cat of vesk.inp; the others "
-      "against cat of both files\n",
+      "ends against vesk-check on the same case, from a file or through the same pipe; validate "
+      "against cat of vesk.inp; the others against cat of both files\n",
       empty.c_str());
   return verdicts_right ? 0 : 1;
 }

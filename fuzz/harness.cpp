@@ -143,10 +143,12 @@ std::string expand(std::string_view in) {
 }
 
 // The detail line at a buffer size, with places tracked.
+// With `lines_afterwards`, the lines of the place are counted after the
+// check, as for a file that can be read again.
 std::string detail_at(TaskData task, std::string_view answer, std::size_t buffer,
-                      CheckDetail* detail, Verdict* verdict) {
+                      CheckDetail* detail, Verdict* verdict, bool lines_afterwards = false) {
   StringSource src(answer);
-  Reader in(src, buffer, true);
+  Reader in(src, buffer, true, scan::best_kernels(), lines_afterwards);
   *verdict = check_answer(task, in, detail);
   return explain(task, *verdict, *detail);
 }
@@ -250,9 +252,12 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
     each_way(run, want, "buffer size");
     CheckDetail d;
     Verdict v = want;
-    if (detail_at(task, answer, buffer, &d, &v) != line) {
-      std::fprintf(stderr, "vesk fuzz: detail differs at buffer size %zu\n", buffer);
-      std::abort();
+    for (const bool afterwards : {false, true}) {
+      if (detail_at(task, answer, buffer, &d, &v, afterwards) != line) {
+        std::fprintf(stderr, "vesk fuzz: detail differs at buffer size %zu%s\n", buffer,
+                     afterwards ? ", lines counted afterwards" : "");
+        std::abort();
+      }
     }
   }
   {

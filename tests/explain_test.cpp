@@ -85,23 +85,6 @@ std::vector<ExplainCase> explain_cases() {
   };
 }
 
-class ExplainTable : public ::testing::TestWithParam<ExplainCase> {};
-
-TEST_P(ExplainTable, DetailLine) {
-  const ExplainCase& c = GetParam();
-  for (std::size_t size : test::kBufferSizes) {
-    TaskData task = test::task_from(c.task);
-    StringSource src(c.answer);
-    Reader in(src, size, true);
-    CheckDetail d;
-    ASSERT_EQ(check_answer(task, in, &d), c.verdict) << "buffer size " << size;
-    EXPECT_EQ(explain(task, c.verdict, d), c.detail) << "buffer size " << size;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Verdicts, ExplainTable, ::testing::ValuesIn(explain_cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 // A source that cannot start over, like a pipe.
 class OnceSource final : public ByteSource {
  public:
@@ -113,6 +96,30 @@ class OnceSource final : public ByteSource {
  private:
   StringSource inner_;
 };
+
+class ExplainTable : public ::testing::TestWithParam<ExplainCase> {};
+
+// From a pipe, the lines are counted as the answer is read; from a file that
+// can be read again, only afterwards, where the place needs them.
+TEST_P(ExplainTable, DetailLine) {
+  const ExplainCase& c = GetParam();
+  for (const bool file : {false, true}) {
+    for (std::size_t size : test::kBufferSizes) {
+      TaskData task = test::task_from(c.task);
+      StringSource whole(c.answer);
+      OnceSource once(c.answer);
+      ByteSource& src = file ? static_cast<ByteSource&>(whole) : once;
+      Reader in(src, size, true, scan::best_kernels(), file);
+      CheckDetail d;
+      const char* from = file ? ", from a file" : ", from a pipe";
+      ASSERT_EQ(check_answer(task, in, &d), c.verdict) << "buffer size " << size << from;
+      EXPECT_EQ(explain(task, c.verdict, d), c.detail) << "buffer size " << size << from;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, ExplainTable, ::testing::ValuesIn(explain_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Explain, APipeGetsThePlaceToo) {
   TaskData task = test::task_from("3 2 5 3 2 8 2");

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.hpp"
 #include "process.hpp"
 
 using namespace vesk::test;
@@ -185,9 +186,11 @@ class FrontEnd : public ::testing::TestWithParam<Case> {
     w_.put("vesk.inp", GetParam().task);
     w_.put("vesk.out", GetParam().answer);
   }
-  RunResult start(std::vector<std::string> args, std::optional<fs::path> stdin_file = {}) {
+  RunResult start(std::vector<std::string> args, std::optional<fs::path> stdin_file = {},
+                  std::string stdin_bytes = {}) {
     Launch r;
     r.args = std::move(args);
+    r.stdin_bytes = std::move(stdin_bytes);
     r.dir = w_.work();
     r.streams = w_.root();
     r.stdin_file = std::move(stdin_file);
@@ -199,6 +202,7 @@ class FrontEnd : public ::testing::TestWithParam<Case> {
     return c.cls == Class::Fault ? c.detail : shown(c.name).jury;
   }
   std::string team() const { return shown(GetParam().name).team; }
+  void icpc(bool pipe);
   WorkFolder w_;
 };
 
@@ -278,9 +282,13 @@ TEST_P(FrontEnd, TestlibAppesXml) {
                 outcome + "\">" + escaped + "</result>\n");
 }
 
-TEST_P(FrontEnd, IcpcFeedbackFiles) {
+// The team output on standard input from a file, which can be read again,
+// or from a pipe, which cannot: the same verdicts, messages and places.
+void FrontEnd::icpc(bool pipe) {
   Case c = GetParam();
   if (c.answer.kind == Entry::Fifo) GTEST_SKIP() << "the team output is the judge's to open";
+  if (pipe && (c.answer.kind != Entry::File || c.cls == Class::Fault))
+    GTEST_SKIP() << "only an answer that a pipe can carry";
   if (c.answer.kind == Entry::Absent) {
     // Standard input always exists; what cannot be read there (a folder) is
     // the judge system's fault, not the team's.
@@ -289,9 +297,12 @@ TEST_P(FrontEnd, IcpcFeedbackFiles) {
     c.detail = "the answer cannot be read: " + g_directory_read_reason;
   }
   w_.put("feedback dir", kDirectory);  // a blank in the name, no trailing separator
-  const RunResult o =
-      start(command("vesk-check-icpc", {"vesk.inp", "vesk.ans", "feedback dir", "extra", "--args"}),
-            w_.work() / "vesk.out");
+  const std::vector<std::string> args =
+      command("vesk-check-icpc", {"vesk.inp", "vesk.ans", "feedback dir", "extra", "--args"});
+  const RunResult o = pipe ? start(args, {}, c.answer.bytes) : start(args, w_.work() / "vesk.out");
+  if (pipe) {
+    EXPECT_EQ(o.stdin_left, 0u);
+  }
   const fs::path fb = w_.work() / "feedback dir";
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(fb)) names.push_back(e.path().filename().string());
@@ -309,6 +320,9 @@ TEST_P(FrontEnd, IcpcFeedbackFiles) {
   EXPECT_EQ(slurp(fb / "judgemessage.txt"), full() + "\n");
   EXPECT_EQ(slurp(fb / "teammessage.txt"), team() + "\n");
 }
+
+TEST_P(FrontEnd, IcpcFeedbackFiles) { icpc(false); }
+TEST_P(FrontEnd, IcpcFeedbackFilesFromAPipe) { icpc(true); }
 
 TEST_P(FrontEnd, Cms) {
   const Case& c = GetParam();
@@ -341,6 +355,69 @@ TEST_P(FrontEnd, Explain) {
 
 INSTANTIATE_TEST_SUITE_P(Verdicts, FrontEnd, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Tasks and answers made from seeds, faults near one another and odd bytes
+// included (see fuzz/cases.hpp): every front end reaches vesk-check's
+// verdict, in its class and with vesk-check's message first, and the jury's
+// message is the same from testlib, from vesk-explain and from the ICPC
+// validator with the team output from a file and from a pipe. A task input
+// that vesk-check can use but that lacks numbers is a judge fault in every
+// front end alike.
+TEST(GeneratedCases, FrontEndsReachVeskChecksVerdict) {
+  const std::uint64_t seeds = g_windows ? 6 : 64;  // each run starts an emulator there
+  for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const vesk::fuzz::Case c = vesk::fuzz::make_case(seed, seed % 32 == 0);
+    WorkFolder w;
+    w.put("vesk.inp", file(c.task));
+    w.put("vesk.out", file(c.answer));
+    w.put("from_file", kDirectory);
+    w.put("from_pipe", kDirectory);
+    auto start = [&](std::vector<std::string> args, bool answer_on_stdin = false) {
+      Launch r;
+      r.args = std::move(args);
+      r.dir = w.work();
+      r.streams = w.root();
+      if (answer_on_stdin) r.stdin_file = w.work() / "vesk.out";
+      return run(r);
+    };
+    const RunResult check = start(command("vesk-check", {}));
+    const RunResult testlib = start(command(g_testlib.c_str(), {"vesk.inp", "vesk.out", "x"}));
+    const RunResult icpc = start(command("vesk-check-icpc", {"vesk.inp", "x", "from_file"}), true);
+    std::vector<std::string> piped = {"/bin/sh", "-c", "cat vesk.out | \"$@\"", "sh"};
+    for (const std::string& a : command("vesk-check-icpc", {"vesk.inp", "x", "from_pipe"}))
+      piped.push_back(a);
+    const RunResult icpc_pipe = start(piped);
+    const RunResult cms = start(command("vesk-check-cms", {"vesk.inp", "x", "vesk.out"}));
+    const RunResult explain = start(command("vesk-explain", {}));
+
+    const std::string judge_file = slurp(w.work() / "from_file" / "judgemessage.txt");
+    EXPECT_EQ(slurp(w.work() / "from_pipe" / "judgemessage.txt"), judge_file);
+    if (testlib.status == 3) {
+      EXPECT_EQ(icpc.status, 1);
+      EXPECT_EQ(icpc_pipe.status, 1);
+      EXPECT_EQ(cms.status, 1);
+      EXPECT_EQ(explain.status, 2);
+      continue;
+    }
+    ASSERT_EQ(check.status, 0) << check.err;
+    ASSERT_GE(check.out.size(), 2u);
+    const std::string message = check.out.substr(0, check.out.size() - 2);  // without CR LF
+    const Class cls = message == "Correct!"                 ? Class::Accepted
+                      : message == "Wrong number of lines!" ? Class::Format
+                                                            : Class::Wrong;
+    EXPECT_EQ(testlib.status, testlib_status(cls));
+    EXPECT_EQ(testlib.err, testlib_prefix(cls) + judge_file);
+    EXPECT_EQ(judge_file.rfind(message, 0), 0u) << judge_file;
+    EXPECT_EQ(icpc.status, cls == Class::Accepted ? 42 : 43);
+    EXPECT_EQ(icpc_pipe.status, icpc.status);
+    EXPECT_EQ(cms.out, cls == Class::Accepted ? "1.0\n" : "0.0\n");
+    EXPECT_EQ(cms.err.rfind(cls == Class::Accepted ? "translate:success" : message, 0), 0u)
+        << cms.err;
+    EXPECT_EQ(explain.status, cls == Class::Accepted ? 0 : 1);
+    EXPECT_EQ(explain.out.rfind(message + "\r\n", 0), 0u) << explain.out;
+  }
+}
 
 // Calls a judge system can get wrong.
 class Calls : public ::testing::Test {

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <random>
 #include <string>
 #include <vector>
 
 #include "support.hpp"
+#include "text/line_scan.hpp"
+#include "text/platform.hpp"
 #include "text/scan.hpp"
 
 namespace vesk {
@@ -302,11 +308,43 @@ TEST(Scan, LineEndsMatchAPlainLoop) {
           }
         }
         ASSERT_EQ(scan::count_line_ends(p, e), count) << from << ".." << to;
+        ASSERT_EQ(scan::count_line_ends(scan::has_avx2(), p, e), count) << from << ".." << to;
         ASSERT_EQ(scan::find_last_line_end(p, e), last) << from << ".." << to;
       }
     }
   }
+  // More line ends than a byte lane counts before the lanes are summed.
+  const std::vector<unsigned char> lines(40000, '\n');
+  for (const bool avx2 : {false, scan::has_avx2()})
+    EXPECT_EQ(scan::count_line_ends(avx2, lines.data(), lines.data() + lines.size()), 40000u);
 }
+
+#ifndef _WIN32
+// A file that a source takes open and part-read (standard input, say) is
+// read again from where the source took it, not from the start of the file.
+TEST(FileSource, ReadsAgainFromWhereItTookTheFile) {
+  char name[] = "/tmp/vesk-source-XXXXXX";
+  const int fd = ::mkstemp(name);
+  ASSERT_GE(fd, 0);
+  ::unlink(name);
+  ASSERT_EQ(::write(fd, "skip2 5 3", 9), 9);
+  ASSERT_EQ(::lseek(fd, 4, SEEK_SET), 4);
+  FileSource src(fd);
+  unsigned char first[16] = {}, again[16] = {};
+  ASSERT_EQ(src.read(first, sizeof first), 5);
+  ASSERT_TRUE(src.seek(2));
+  ASSERT_EQ(src.read(again, sizeof again), 3);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(again), 3), "5 3");
+  ::close(fd);
+  // A pipe cannot be read again.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  FileSource pipe(ends[0]);
+  EXPECT_FALSE(pipe.seek(0));
+  ::close(ends[0]);
+  ::close(ends[1]);
+}
+#endif
 
 }  // namespace
 }  // namespace vesk

@@ -271,14 +271,21 @@ Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail, Matchi
   if (matching == Matching::Sorted && detail == nullptr && !task.pooled())
     return check_sorted(task, answer);
   const Verdict v = check_by_lookup(task, answer, detail);
-  return answer.failed() ? Verdict::MissingOutput : v;
+  if (answer.failed()) return Verdict::MissingOutput;
+  // A place read with its lines left for afterwards gets them now.
+  if (detail != nullptr && detail->place.known && detail->place.line == 0)
+    find_line(answer.source(), detail->place, answer.kernels());
+  return v;
 }
 
 Verdict check_answer_source(TaskData& task, FileSource& answer, CheckDetail* detail,
                             std::size_t buffer_size) {
   Verdict v = Verdict::MissingOutput;
   if (answer.error() == 0) {
-    Reader in(answer, buffer_size, detail != nullptr);
+    // A file that can be read again gets its lines counted only where a
+    // place needs them, after the check.
+    Reader in(answer, buffer_size, detail != nullptr, scan::best_kernels(),
+              detail != nullptr && answer.seek(0));
     v = check_answer(task, in, detail);
   }
   if (v == Verdict::MissingOutput && detail != nullptr) {

@@ -16,6 +16,9 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual std::ptrdiff_t read(unsigned char* dst, std::size_t cap) = 0;
+  // Makes the next read start at raw offset `offset` from where the source
+  // began; false when it cannot (a pipe, say), and nothing changes then.
+  virtual bool seek(std::uint64_t) { return false; }
 };
 
 // Serves the bytes of a string; the string must outlive the source.
@@ -29,6 +32,11 @@ class StringSource final : public ByteSource {
     if (n > 0) std::memcpy(dst, bytes_.data() + pos_, n);
     pos_ += n;
     return static_cast<std::ptrdiff_t>(n);
+  }
+  bool seek(std::uint64_t offset) override {
+    if (offset > bytes_.size()) return false;
+    pos_ = static_cast<std::size_t>(offset);
+    return true;
   }
 
  private:

@@ -15,9 +15,10 @@ namespace vesk {
 struct Place {
   bool known = false;      // false when the place was not tracked
   bool at_end = false;     // the text ends there
-  std::uint64_t line = 0;  // 0 where only the end is known, not its line
+  std::uint64_t line = 0;  // 0 where the line is not known (yet), as at the end
   std::uint64_t column = 0;
-  std::string bytes;  // the text from there up to white space, at most kPlaceBytes bytes
+  std::uint64_t offset = 0;  // the raw offset from the start of the file, where known
+  std::string bytes;         // the text from there up to white space, at most kPlaceBytes bytes
 };
 
 inline constexpr std::size_t kPlaceBytes = 33;

@@ -18,6 +18,7 @@
 #define VESK_WRITE ::_write
 #define VESK_CLOSE ::_close
 #define VESK_ISATTY ::_isatty
+#define VESK_LSEEK ::_lseeki64
 // Not inherited: a program that vesk-judge starts sees only its own streams.
 #define VESK_OPEN_FLAGS (_O_RDONLY | _O_BINARY | _O_NOINHERIT)
 #define VESK_CREATE_FLAGS (_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT)
@@ -34,6 +35,7 @@ using io_size = unsigned int;
 #define VESK_WRITE ::write
 #define VESK_CLOSE ::close
 #define VESK_ISATTY ::isatty
+#define VESK_LSEEK ::lseek
 // Opened without waiting for the other end of a FIFO (see open_no_wait), and
 // closed on exec, so that a program started meanwhile by another thread (vesk-judge
 // -j) never holds another trial's files.
@@ -103,7 +105,33 @@ int write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
-FileSource::FileSource(int borrowed_fd) : fd_(borrowed_fd) {}
+namespace {
+
+// A pipe holds 64 KiB by default, so a writer and this reader would take
+// turns every 64 KiB; a larger one (where the system allows it) halves the
+// turns for a buffer of 128 KiB and lets each read fill it.
+void widen_pipe(int fd) {
+#ifdef F_SETPIPE_SZ
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == S_IFIFO) ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+#else
+  (void)fd;
+#endif
+}
+
+}  // namespace
+
+FileSource::FileSource(int borrowed_fd)
+    : fd_(borrowed_fd), start_(VESK_LSEEK(borrowed_fd, 0, SEEK_CUR)) {
+  widen_pipe(fd_);
+}
+
+bool FileSource::seek(std::uint64_t offset) {
+  struct stat st {};
+  const std::int64_t to = start_ + static_cast<std::int64_t>(offset);
+  return start_ >= 0 && ::fstat(fd_, &st) == 0 && (st.st_mode & S_IFMT) == S_IFREG &&
+         VESK_LSEEK(fd_, to, SEEK_SET) == to;
+}
 
 FileSource::~FileSource() {
   if (owned_ && fd_ >= 0) VESK_CLOSE(fd_);
@@ -117,6 +145,7 @@ bool FileSource::open(const char* path) {
   }
   fd_ = fd;
   owned_ = true;
+  widen_pipe(fd_);
   return true;
 }
 

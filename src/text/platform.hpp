@@ -3,6 +3,7 @@
 // name and read as raw bytes, and the standard streams as raw bytes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,10 @@ class FileSource final : public ByteSource {
   // Waits for data on a descriptor that another program left non-blocking.
   std::ptrdiff_t read(unsigned char* dst, std::size_t cap) override;
 
+  // Only a regular file can be read again, from where it stood when this
+  // source took it; a pipe, a terminal or a device cannot.
+  bool seek(std::uint64_t offset) override;
+
   // The errno of the failed open or read, 0 when none failed.
   int error() const { return error_; }
 
@@ -35,6 +40,7 @@ class FileSource final : public ByteSource {
   int fd_ = -1;
   bool owned_ = false;
   int error_ = 0;
+  std::int64_t start_ = 0;  // the file offset of the first byte; -1: none
 };
 
 // What prepare_standard_streams found.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/line_scan.hpp"
 #include "text/scan.hpp"
 
 namespace vesk {
@@ -53,7 +54,7 @@ std::size_t read_plain_numbers(bool avx2, const unsigned char* p, const unsigned
 }  // namespace
 
 Reader::Reader(ByteSource& source, std::size_t buffer_size, bool track_places,
-               scan::Kernels kernels)
+               scan::Kernels kernels, bool lines_afterwards)
     : source_(source),
       // One byte more than a read fills, for a CR carried to the next read.
       storage_(
@@ -66,7 +67,7 @@ Reader::Reader(ByteSource& source, std::size_t buffer_size, bool track_places,
       buf_(page_),
       capacity_(std::max<std::size_t>(buffer_size, 1)),
       avx2_(kernels == scan::Kernels::Avx2 && scan::has_avx2()),
-      places_(track_places ? new PlaceTracker : nullptr) {
+      places_(track_places ? new PlaceTracker(lines_afterwards, avx2_) : nullptr) {
   std::memset(page_ - kFront, 0, kFront);  // 8-byte loads may read it; keep it defined
 }
 
@@ -153,7 +154,7 @@ bool PlaceTracker::append_token_bytes(std::string& bytes, const TextBuffer& text
 std::uint64_t PlaceTracker::buffer_lines(const TextBuffer& text) const {
   if (buffer_lines_ < 0)
     buffer_lines_ =
-        static_cast<std::int64_t>(scan::count_line_ends(text.data, text.data + text.size));
+        static_cast<std::int64_t>(scan::count_line_ends(avx2_, text.data, text.data + text.size));
   return static_cast<std::uint64_t>(buffer_lines_);
 }
 
@@ -161,17 +162,19 @@ Place PlaceTracker::buffered_place(const TextBuffer& text, std::size_t at, bool 
                                    bool* open) const {
   Place p;
   p.known = true;
+  const std::uint64_t raw = raw_offset(at);
+  p.offset = raw;
+  if (with_bytes) *open = append_token_bytes(p.bytes, text, at);
+  if (afterwards_) return p;
   // Those after `at` are few.
   p.line = lines_before_ + buffer_lines(text) -
            scan::count_line_ends(text.data + at, text.data + text.size) + 1;
-  const std::uint64_t raw = raw_offset(at);
   const unsigned char* lf = scan::find_last_line_end(text.data, text.data + at);
   const std::int64_t line_start =
       lf != nullptr
           ? static_cast<std::int64_t>(raw_offset(static_cast<std::size_t>(lf - text.data)))
           : last_line_end_;
   p.column = static_cast<std::uint64_t>(static_cast<std::int64_t>(raw) - line_start);
-  if (with_bytes) *open = append_token_bytes(p.bytes, text, at);
   return p;
 }
 
@@ -188,7 +191,7 @@ void PlaceTracker::retire(const TextBuffer& text, std::uint64_t token) {
   } else if (token_place_at_ == token && token_place_open_) {
     token_place_open_ = append_token_bytes(token_place_.bytes, text, 0);
   }
-  const std::uint64_t lines = buffer_lines(text);
+  const std::uint64_t lines = afterwards_ ? 0 : buffer_lines(text);
   // A buffer without a line end leaves the last one where it was.
   if (lines > 0) {
     const unsigned char* lf = scan::find_last_line_end(text.data, text.data + text.size);
@@ -217,6 +220,29 @@ Place PlaceTracker::place(const TextBuffer& text, std::uint64_t offset, bool wit
   }
   if (!with_bytes) p.bytes.clear();
   return p;
+}
+
+bool find_line(ByteSource& source, Place& p, scan::Kernels kernels) {
+  if (!p.known || p.at_end || !source.seek(0)) return false;
+  const bool avx2 = kernels == scan::Kernels::Avx2 && scan::has_avx2();
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  std::unique_ptr<unsigned char[]> chunk(new unsigned char[kChunk]);
+  std::uint64_t lines = 0, at = 0;
+  std::int64_t line_start = -1;  // the raw offset of the last LF before the place
+  while (at < p.offset) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, p.offset - at));
+    const std::ptrdiff_t n = source.read(chunk.get(), want);
+    if (n <= 0) return false;
+    const unsigned char* const e = chunk.get() + n;
+    lines += scan::count_line_ends(avx2, chunk.get(), e);
+    if (const unsigned char* lf = scan::find_last_line_end(chunk.get(), e); lf != nullptr)
+      line_start = static_cast<std::int64_t>(at + static_cast<std::uint64_t>(lf - chunk.get()));
+    at += static_cast<std::uint64_t>(n);
+  }
+  p.line = lines + 1;
+  p.column = static_cast<std::uint64_t>(static_cast<std::int64_t>(p.offset) - line_start);
+  return true;
 }
 
 // The reader's queries of places.

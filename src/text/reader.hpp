@@ -47,6 +47,11 @@ struct TextBuffer {
 // little per buffer and per dropped CR, nothing per number.
 class PlaceTracker {
  public:
+  // With `lines_afterwards`, no line ends are counted while reading: a place
+  // knows its raw offset and bytes, and find_line gives it its line later.
+  // `avx2` picks the wide form of the line count.
+  PlaceTracker(bool lines_afterwards, bool avx2) : afterwards_(lines_afterwards), avx2_(avx2) {}
+
   // A CR was dropped right before text position `at` of the current buffer.
   void dropped_before(std::size_t at) { drops_.push_back(static_cast<std::uint32_t>(at)); }
   // Raw bytes that gave no text at all.
@@ -72,6 +77,8 @@ class PlaceTracker {
   std::uint64_t raw_offset(std::size_t at) const;
   std::uint64_t buffer_lines(const TextBuffer& text) const;
 
+  const bool afterwards_;
+  const bool avx2_;
   std::size_t raw_size_ = 0;                // raw bytes behind the current text buffer
   std::uint64_t raw_before_ = 0;            // raw bytes before them
   std::uint64_t lines_before_ = 0;          // LF bytes in the text before the current buffer
@@ -83,6 +90,11 @@ class PlaceTracker {
   bool token_place_open_ = false;           // its bytes may go on in the next buffer
 };
 
+// Gives the known place `p`, which has its raw offset but no line yet, its
+// line and column, by reading `source` again from its start up to there.
+// False, with `p` as it was, when the source cannot be read again so far.
+bool find_line(ByteSource& source, Place& p, scan::Kernels kernels = scan::best_kernels());
+
 class Reader {
  public:
   // Reads `source` through a buffer of `buffer_size` bytes (at least 1).
@@ -90,8 +102,11 @@ class Reader {
   // and dropped bytes seen so far, at a small cost per buffer.
   // `kernels` picks the forms of the byte scans; every form gives the same
   // results.
+  // With `lines_afterwards` as well, the places have no line yet (see
+  // PlaceTracker), for a source that find_line can read again.
   explicit Reader(ByteSource& source, std::size_t buffer_size = kDefaultBufferSize,
-                  bool track_places = false, scan::Kernels kernels = scan::best_kernels());
+                  bool track_places = false, scan::Kernels kernels = scan::best_kernels(),
+                  bool lines_afterwards = false);
 
   // A decimal integer with one optional sign; the value is taken modulo 2^32
   // and negated modulo 2^32 after a minus. Any count of digits is allowed.
@@ -148,6 +163,11 @@ class Reader {
 
   // True when a read of the source failed. From then on the text has ended.
   bool failed() const { return failed_; }
+
+  // The source read, and the forms of the scans that read it; for a second
+  // pass over the source once this reader is done with it.
+  ByteSource& source() const { return source_; }
+  scan::Kernels kernels() const { return avx2_ ? scan::Kernels::Avx2 : scan::Kernels::Base; }
 
  private:
   bool refill();
