@@ -47,11 +47,12 @@ class Numbers {
     return size_ - head_;
   }
 
-  // Takes the first `k` numbers parsed ahead, as k calls of next() would,
-  // but without their places.
+  // Takes the first `k` numbers parsed ahead, as k calls of next() would.
   void drop(std::size_t k) {
+    if (k == 0) return;
     head_ += k;
     taken_ += k;
+    last_start_ = starts_[head_ - 1];
   }
 
   // How many numbers next(), drop() and skip_zeros() have yielded.
@@ -230,6 +231,17 @@ Verdict check_by_lookup(TaskData& task, Reader& answer, CheckDetail* detail) {
     if (!numbers.next(count)) return missing();
     counted += count;
     while (j < count) {
+      // The lengths parsed ahead go in a run, up to a 0 or one not found,
+      // which the steps below take one at a time.
+      const std::uint32_t* ahead = nullptr;
+      const std::size_t run = std::min<std::size_t>(numbers.ahead(&ahead), count - j);
+      std::size_t k = 0;
+      for (; k < run && ahead[k] != 0 && pool.take(ahead[k]); ++k) sum += ahead[k];
+      if (k > 0) {
+        numbers.drop(k);
+        j += static_cast<std::uint32_t>(k);
+        if (k == run) continue;
+      }
       ++j;
       if (!numbers.next(length)) return missing();
       if (!pool.take(length)) return finish(Verdict::LengthNotFound, numbers.last_start(), true);
