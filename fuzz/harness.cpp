@@ -271,8 +271,8 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
       fail("verdicts differ", got, expect, run.buffer);
     }
   };
-  const std::initializer_list<std::size_t> small_buffers = {1, 2, 3, 7, 16, 17};
-  const std::initializer_list<std::size_t> large_buffers = {7, 17};
+  const std::initializer_list<std::size_t> small_buffers = {1, 2, 3, 7, 16, 17, 63, 65, 4097};
+  const std::initializer_list<std::size_t> large_buffers = {7, 17, 65, 4097};
   for (std::size_t buffer : large ? large_buffers : small_buffers) {
     Run run;
     run.buffer = buffer;
