@@ -185,9 +185,15 @@ class Repair {
                                               piece_.begin());
     const std::vector<Pair>* table = &pairs_;
     if (n - fit <= kLocal) {
-      local_.resize(n - fit);
-      for (std::size_t i = fit; i < n; ++i) local_[i - fit] = static_cast<std::uint32_t>(i);
-      if (!pairs_of(local_, want, local_pairs_, until)) return;
+      // Kept for the next refill of a sum with the same pieces that fit.
+      if (local_fit_ != fit || local_want_ != want) {
+        local_fit_ = n;
+        local_.resize(n - fit);
+        for (std::size_t i = fit; i < n; ++i) local_[i - fit] = static_cast<std::uint32_t>(i);
+        if (!pairs_of(local_, want, local_pairs_, until)) return;
+        local_fit_ = fit;
+        local_want_ = want;
+      }
       table = &local_pairs_;
     } else if (pairs_.empty() || (n > sample_ && refills_++ % kNewSampleEvery == 0)) {
       if (!sample_pairs(until)) return;
@@ -360,12 +366,11 @@ class Repair {
   // The subset of pool_[0, q) (as a bit mask) whose sum is nearest `target`.
   std::uint32_t closest_subset(std::size_t q, std::int64_t target) {
     const std::size_t h = q / 2;
-    sorted_sums(0, h, half_);
-    sorted_sums(h, q - h, other_);
+    const std::size_t halves = sorted_sums(0, h, half_), others = sorted_sums(h, q - h, other_);
     std::int64_t best = -1;
     std::uint32_t best_mask = 0;
-    std::size_t i = 0, j = other_.size();
-    while (i < half_.size() && j > 0) {
+    std::size_t i = 0, j = others;
+    while (i < halves && j > 0) {
       const std::int64_t sum = half_[i].first + other_[j - 1].first;
       const std::int64_t d = sum > target ? sum - target : target - sum;
       if (best < 0 || d < best) {
@@ -383,20 +388,25 @@ class Repair {
   }
 
   // The sums of every subset of pool_[first, first + count), sorted, each
-  // with its mask (bit i: pool_[first + i]); built by merging, no sort.
-  void sorted_sums(std::size_t first, std::size_t count,
-                   std::vector<std::pair<std::int64_t, std::uint32_t>>& out) {
-    out.assign(1, {0, 0});
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t size = out.size();
-      scratch_.resize(size);
+  // with its mask (bit i: pool_[first + i]), in out[0, 2^count); built by
+  // merging, no sort. Returns 2^count. The buffers only grow, so that a
+  // step writes no more than it uses.
+  std::size_t sorted_sums(std::size_t first, std::size_t count,
+                          std::vector<std::pair<std::int64_t, std::uint32_t>>& out) {
+    const std::size_t total = std::size_t{1} << count;
+    for (auto* v : {&out, &scratch_, &merged_})
+      if (v->size() < total) v->resize(total);
+    out[0] = {0, 0};
+    std::size_t size = 1;
+    for (std::size_t i = 0; i < count; ++i, size *= 2) {
       const std::int64_t v = piece_[pool_[first + i]];
       for (std::size_t e = 0; e < size; ++e)
         scratch_[e] = {out[e].first + v, out[e].second | (1u << i)};
-      merged_.resize(2 * size);
-      std::merge(out.begin(), out.end(), scratch_.begin(), scratch_.end(), merged_.begin());
+      std::merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(size), scratch_.begin(),
+                 scratch_.begin() + static_cast<std::ptrdiff_t>(size), merged_.begin());
       out.swap(merged_);
     }
+    return size;
   }
 
   // Every subset of pool_[0, q) (as bit masks) that adds up to `target`,
@@ -405,11 +415,10 @@ class Repair {
                      std::vector<std::uint32_t>& out) {
     out.clear();
     const std::size_t h = q / 2;
-    sorted_sums(0, h, half_);
-    sorted_sums(h, q - h, other_);
+    const std::size_t halves = sorted_sums(0, h, half_), others = sorted_sums(h, q - h, other_);
     // Two fingers: half_ up, other_ down.
-    std::size_t i = 0, j = other_.size();
-    while (i < half_.size() && j > 0 && out.size() < limit) {
+    std::size_t i = 0, j = others;
+    while (i < halves && j > 0 && out.size() < limit) {
       const std::int64_t s = half_[i].first + other_[j - 1].first;
       if (s < target) {
         ++i;
@@ -477,8 +486,10 @@ class Repair {
   std::vector<std::pair<std::int64_t, std::uint32_t>> half_;
   std::vector<std::pair<std::int64_t, std::uint32_t>> other_, scratch_, merged_;
   std::vector<Pair> pairs_;        // of a sample of the pieces, by sum
-  std::vector<Pair> local_pairs_;  // of the pieces that fit, for one refill
+  std::vector<Pair> local_pairs_;  // of the pieces [local_fit_, n), within local_want_
   std::vector<std::uint32_t> local_;
+  std::size_t local_fit_ = static_cast<std::size_t>(-1);
+  std::int64_t local_want_ = 0;
   std::vector<std::array<std::uint32_t, 4>> found_;
   std::size_t refills_ = 0;
   const std::size_t sample_;
