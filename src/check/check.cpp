@@ -139,14 +139,17 @@ Verdict check_sorted(TaskData& task, Reader& answer) {
   // Zeros and empty groups take no piece, and may come for ever (up to 2^32
   // counts of 2^32 - 1 zeros, or from a FIFO): the lookup would have stopped
   // at a length without a piece before them, so the lengths taken are
-  // matched again after every 8 N numbers (2^20 at least): a little per
-  // number, and none for an answer of the usual size.
+  // matched again after every 8 N numbers (2^20 at least) where some were
+  // taken since the last match: one match at most for a tail of zeros, and
+  // none for an answer of the usual size.
   const std::uint64_t match_every =
       std::max<std::uint64_t>(std::uint64_t{1} << 20, 8 * std::uint64_t{match.pieces()});
   std::uint64_t next_match = match_every;
+  std::uint64_t matched = 0;  // the lengths taken at the last match, which fitted
   auto fits_so_far = [&] {
-    if (numbers.taken() < next_match) return true;
+    if (numbers.taken() < next_match || match.taken() == matched) return true;
     next_match = numbers.taken() + match_every;
+    matched = match.taken();
     return match.fits();
   };
 
@@ -197,7 +200,7 @@ Verdict check_sorted(TaskData& task, Reader& answer) {
 
 Verdict check_by_lookup(TaskData& task, Reader& answer, CheckDetail* detail) {
   Pool& pool = task.pool();
-  Numbers numbers(answer, &pool, detail != nullptr);
+  Numbers numbers(answer, pool.small() ? nullptr : &pool, detail != nullptr);
   std::uint32_t group = 0, j = 0, length = 0, sum = 0;
   std::uint32_t counted = 0;  // the group counts so far, modulo 2^32
   bool in_group = false;
