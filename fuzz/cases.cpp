@@ -45,12 +45,15 @@ std::string number(Draw& d, const Style& s, std::uint32_t x) {
   switch (d.below(5)) {
     case 0:
       return "+" + std::to_string(x);
-    case 1:
-      return std::string(1 + d.below(3), '0') + std::to_string(x);
+    case 1:  // leading zeros, past the 16 digits that one register converts now and then
+      return std::string(1 + d.below(d.one_in(4) ? 24 : 3), '0') + std::to_string(x);
     case 2:
       return "-" + std::to_string(0u - x);  // -0 for 0
-    case 3:
-      return std::to_string(std::uint64_t{x} + (std::uint64_t{1 + d.below(3)} << 32));
+    case 3: {  // plus a multiple of 2^32, up to 20 digits, with or without a minus
+      const std::uint64_t k = d.one_in(3) ? 1 + d.below(0xFFFFFFFFu) : 1 + d.below(3);
+      const bool minus = d.one_in(2);
+      return (minus ? "-" : "") + std::to_string(std::uint64_t{minus ? 0u - x : x} + (k << 32));
+    }
     default:
       return std::to_string(x) + std::string(d.below(2), '\r');  // a CR before the gap
   }

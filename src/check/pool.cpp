@@ -148,7 +148,9 @@ void Pool::add_many(const std::uint32_t* lengths, std::size_t count) {
     // A poor guess costs time only: the table still grows as it must.
     const std::size_t want = estimate_distinct(lengths, count) + 1;
     unsigned bits = 32 - shift_;
-    while (bits < 32 && (std::size_t{1} << bits) < 2 * want) ++bits;
+    // A table of few lengths is made sparse, so that probes rarely collide.
+    const std::size_t room = want <= 2048 ? 16 * want : 2 * want;
+    while (bits < 32 && (std::size_t{1} << bits) < room) ++bits;
     if (bits > 32 - shift_) resize(bits);
   }
   if (size_ * kSlotBytes <= (std::size_t{1} << 20)) {
