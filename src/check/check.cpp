@@ -200,7 +200,7 @@ Verdict check_sorted(TaskData& task, Reader& answer) {
 
 Verdict check_by_lookup(TaskData& task, Reader& answer, CheckDetail* detail) {
   Pool& pool = task.pool();
-  Numbers numbers(answer, &pool, detail != nullptr);
+  Numbers numbers(answer, pool.small() ? nullptr : &pool, detail != nullptr);
   std::uint32_t group = 0, j = 0, length = 0, sum = 0;
   std::uint32_t counted = 0;  // the group counts so far, modulo 2^32
   bool in_group = false;

@@ -463,8 +463,8 @@ VESK_TARGET_AVX2 inline std::size_t read_plain_numbers(const unsigned char* p,
                                                        std::size_t max, const unsigned char** stop,
                                                        std::uint64_t* first_at) {
   const unsigned char* const base = p;
+  const unsigned char* done = p;  // right after the last number read
   std::size_t n = 0;
-  *stop = p;
   const unsigned char* open = nullptr;  // a number that runs on past its block
   std::uint64_t carry = 0;              // the last byte of the block before is a digit
   for (; e - p > 64; p += 64) {
@@ -477,7 +477,7 @@ VESK_TARGET_AVX2 inline std::size_t read_plain_numbers(const unsigned char* p,
     std::uint64_t starts = d & ~((d << 1) | carry);
     std::uint64_t ends = d & ~((d >> 1) | (after << 63));
     for (; ends != 0; ends &= ends - 1) {
-      if (n == max) return n;
+      if (n == max) break;
       const unsigned char* first = open;
       if (first != nullptr) {
         open = nullptr;
@@ -489,11 +489,13 @@ VESK_TARGET_AVX2 inline std::size_t read_plain_numbers(const unsigned char* p,
       const auto count = static_cast<std::size_t>(last - first);
       if (first_at != nullptr) first_at[n] = static_cast<std::uint64_t>(first - base);
       out[n++] = count <= 16 ? digits16(last, count) : scan::append_digits(0, first, last);
-      *stop = last;
+      done = last;
     }
+    if (ends != 0) break;
     if (starts != 0) open = p + bits::lowest_bit(starts);
     carry = d >> 63;
   }
+  *stop = done;
   return n;
 }
 
