@@ -195,19 +195,21 @@ TEST(Solve, SubsetSumProofs) {
   // Every sum can be made on its own; the group that takes the longest
   // piece cannot be completed.
   const Instance small{{3, 1, 7, 10, 5, 28, 19}, {30, 19, 24}};  // 28 fits 30 only, and 2 is no set
-  // 32 lengths of 26 bits in 3 equal parts: no split, and the search alone
-  // takes minutes. The table (60 MB) is past the quick proofs' share: it is
+  // 48 lengths of 26 bits in 7 equal parts: no split, and the search alone
+  // takes minutes. The table (35 MB) is past the quick proofs' share: it is
   // built once the dives have taken about as long.
   const Instance korf{
-      {44637662, 57169678, 60289990, 60646959, 37731068, 51331343, 37580965, 56473819,
-       37151429, 39874324, 55456703, 60005120, 61740413, 66938446, 57768979, 51364743,
-       39941282, 38938763, 34648506, 49355652, 63617114, 38084504, 50682521, 39207225,
-       60627802, 57402545, 60211074, 66515961, 40174486, 62577388, 50403375, 63132807},
-      {550560882, 550560882, 550560882}};
+      {34827499, 64628757, 56019755, 44996303, 58480770, 55844444, 51490233, 47281479,
+       36159177, 66020980, 65438942, 40083101, 44902935, 60565450, 44154791, 67068041,
+       36259199, 34335702, 66086938, 35499974, 38803495, 59423474, 45082950, 37988792,
+       62026160, 45102483, 40115711, 34979167, 65381477, 59301626, 51881111, 64456946,
+       61471003, 60707850, 53929478, 61832124, 38218588, 55807476, 66079762, 58681969,
+       49560380, 59052565, 47904538, 33816470, 61158506, 39829037, 55139746, 38808094},
+      std::vector<std::uint32_t>(7, 350955064)};
   Limits bounded;  // so that a proof that is missed does not take minutes
   bounded.seconds = 20;
   Limits small_memory;  // too little for that table: no proof within the time
-  small_memory.memory_bytes = std::size_t{32} << 20;
+  small_memory.memory_bytes = std::size_t{16} << 20;
   small_memory.seconds = 1.5;
   const struct {
     const Instance& in;
@@ -218,7 +220,7 @@ TEST(Solve, SubsetSumProofs) {
       {small, Limits{}, Status::NoSplit,
        "no set of the other pieces adds up to any sum less the longest piece, 28"},
       {korf, bounded, Status::NoSplit,
-       "no set of the other pieces adds up to any sum less the longest piece, 66938446"},
+       "no set of the other pieces adds up to any sum less the longest piece, 67068041"},
       {korf, small_memory, Status::Unknown, "the time limit ran out"},
   };
   for (const auto& c : cases) {

@@ -402,8 +402,16 @@ class Repair {
       const std::int64_t v = piece_[pool_[first + i]];
       for (std::size_t e = 0; e < size; ++e)
         scratch_[e] = {out[e].first + v, out[e].second | (1u << i)};
-      std::merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(size), scratch_.begin(),
-                 scratch_.begin() + static_cast<std::ptrdiff_t>(size), merged_.begin());
+      // A merge without branches: which side is next is a random guess.
+      std::size_t x = 0, y = 0, k = 0;
+      while (x < size && y < size) {
+        const bool left = out[x].first <= scratch_[y].first;
+        merged_[k++] = left ? out[x] : scratch_[y];
+        x += left;
+        y += !left;
+      }
+      while (x < size) merged_[k++] = out[x++];
+      while (y < size) merged_[k++] = scratch_[y++];
       out.swap(merged_);
     }
     return size;
