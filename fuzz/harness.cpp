@@ -142,12 +142,14 @@ std::string expand(std::string_view in) {
   return out;
 }
 
-// The detail line at a buffer size, with places tracked.
+// The detail line at a buffer size, with places tracked: as from a pipe,
+// or as from a file, whose lines are counted afterwards, with `matching`.
 std::string detail_at(TaskData task, std::string_view answer, std::size_t buffer,
-                      CheckDetail* detail, Verdict* verdict) {
+                      CheckDetail* detail, Verdict* verdict, bool file = false,
+                      Matching matching = Matching::Automatic) {
   StringSource src(answer);
-  Reader in(src, buffer, true);
-  *verdict = check_answer(task, in, detail);
+  Reader in(src, buffer, true, scan::best_kernels(), file);
+  *verdict = check_answer(task, in, detail, matching);
   return explain(task, *verdict, *detail);
 }
 
@@ -248,11 +250,16 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
     Run run;
     run.buffer = buffer;
     each_way(run, want, "buffer size");
-    CheckDetail d;
-    Verdict v = want;
-    if (detail_at(task, answer, buffer, &d, &v) != line) {
-      std::fprintf(stderr, "vesk fuzz: detail differs at buffer size %zu\n", buffer);
-      std::abort();
+    for (const Matching m : {Matching::Lookup, Matching::Sorted}) {
+      for (const bool file : {false, true}) {
+        CheckDetail d;
+        Verdict v = want;
+        if (detail_at(task, answer, buffer, &d, &v, file, m) != line) {
+          std::fprintf(stderr, "vesk fuzz: detail differs at buffer size %zu, %s, %s\n", buffer,
+                       matching_name(m), file ? "from a file" : "from a pipe");
+          std::abort();
+        }
+      }
     }
   }
   {
