@@ -29,12 +29,6 @@ namespace {
   std::abort();
 }
 
-TaskData task_from(std::string_view bytes) {
-  StringSource src(bytes);
-  Reader in(src);
-  return read_task_input(in);
-}
-
 // Serves its bytes in reads of pseudo-random sizes from 1 byte up, as a
 // pipe may; with `fail_at`, the first read past that many bytes fails.
 class ChoppySource final : public ByteSource {
@@ -58,6 +52,38 @@ class ChoppySource final : public ByteSource {
   std::uint64_t state_;
   std::size_t fail_at_;
 };
+
+TaskData task_from(std::string_view bytes) {
+  StringSource src(bytes);
+  Reader in(src);
+  return read_task_input(in);
+}
+
+// The task input gives the same task data, the first number missing
+// included, at a buffer size, with short reads and with the portable scans.
+// Large inputs skip the smallest buffers, whose cost grows with every byte.
+void check_task_reading(std::string_view bytes, const TaskData& want, std::uint64_t seed) {
+  const std::initializer_list<std::size_t> small = {1, 3, 17, kDefaultBufferSize};
+  const std::initializer_list<std::size_t> large = {17, kDefaultBufferSize};
+  for (std::size_t buffer : bytes.size() > (64u << 10) ? large : small) {
+    for (int way = 0; way < 3; ++way) {
+      ChoppySource choppy(bytes, seed + static_cast<std::uint64_t>(way));
+      StringSource whole(bytes);
+      ByteSource& src = way == 1 ? static_cast<ByteSource&>(choppy) : whole;
+      Reader in(src, buffer, false, way == 2 ? scan::Kernels::Base : scan::best_kernels());
+      const TaskData got = read_task_input(in);
+      if (got.n != want.n || got.m != want.m || got.lengths != want.lengths ||
+          got.sums != want.sums || got.shortfall.item != want.shortfall.item ||
+          got.shortfall.index != want.shortfall.index) {
+        std::fprintf(stderr, "vesk fuzz: the task data differ at buffer size %zu (%s)\n", buffer,
+                     way == 0   ? "whole reads"
+                     : way == 1 ? "short reads"
+                                : "portable scans");
+        std::abort();
+      }
+    }
+  }
+}
 
 // How one check is run: the reads, the buffer, the scans and the matching.
 struct Run {
@@ -176,6 +202,7 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
 
   const auto start = std::chrono::steady_clock::now();
   const TaskData task = task_from(task_bytes);
+  check_task_reading(task_bytes, task, seed);
   const Verdict want = judge(task, answer, kDefaultBufferSize);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -244,8 +271,8 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
       fail("verdicts differ", got, expect, run.buffer);
     }
   };
-  const std::initializer_list<std::size_t> small_buffers = {1, 2, 3, 7, 16, 17};
-  const std::initializer_list<std::size_t> large_buffers = {7, 17};
+  const std::initializer_list<std::size_t> small_buffers = {1, 2, 3, 7, 16, 17, 63, 65, 4097};
+  const std::initializer_list<std::size_t> large_buffers = {7, 17, 65, 4097};
   for (std::size_t buffer : large ? large_buffers : small_buffers) {
     Run run;
     run.buffer = buffer;

@@ -332,14 +332,19 @@ TEST(Pool, RandomTakesMatchCounts) {
 }
 
 // The batch build takes a different road by size: one at a time, into a
-// table sized from a sample, and grouped by hash when the table outgrows the
-// cache (from about 10^5 distinct lengths). Each must keep every piece.
+// table sized from a sample, in runs of equal lengths where the sample holds
+// two at most, and grouped by hash when the table outgrows the cache (from
+// about 10^5 distinct lengths). Each must keep every piece, in any order.
 TEST(Pool, BatchBuildKeepsEveryPiece) {
   std::mt19937 rng(5);
   for (const std::size_t pieces : {1000u, 40000u, 300000u}) {
-    for (const std::uint32_t spread : {3u, 5000u, 4000000000u}) {
+    for (const std::uint32_t spread : {2u, 3u, 5000u, 4000000000u}) {
       std::vector<std::uint32_t> lengths(pieces);
       for (auto& x : lengths) x = static_cast<std::uint32_t>(rng() % spread);
+      // Runs of 0 and of 7, each longer than a slot counts.
+      if (spread == 2) {
+        for (std::size_t k = 0; k < pieces; ++k) lengths[k] = k / 700 % 2 == 0 ? 0 : 7;
+      }
       std::map<std::uint32_t, std::uint32_t> counts;
       std::uint64_t zeros = 0;
       for (auto x : lengths) x == 0 ? ++zeros : ++counts[x];
@@ -349,6 +354,7 @@ TEST(Pool, BatchBuildKeepsEveryPiece) {
       const std::vector<std::pair<std::uint32_t, std::uint32_t>> all(counts.begin(), counts.end());
       EXPECT_EQ(pool.unused(), all) << pieces << " pieces below " << spread;
       EXPECT_EQ(pool.zero_entries(), zeros) << pieces << " pieces below " << spread;
+      EXPECT_EQ(pool.had(0), zeros > 0) << pieces << " pieces below " << spread;
     }
   }
 }

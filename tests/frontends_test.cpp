@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cases.hpp"
 #include "process.hpp"
 
 using namespace vesk::test;
@@ -367,6 +368,69 @@ TEST_P(FrontEnd, Explain) {
 
 INSTANTIATE_TEST_SUITE_P(Verdicts, FrontEnd, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Tasks and answers made from seeds, faults near one another and odd bytes
+// included (see fuzz/cases.hpp): every front end reaches vesk-check's
+// verdict, in its class and with vesk-check's message first, and the jury's
+// message is the same from testlib, from vesk-explain and from the ICPC
+// validator with the team output from a file and from a pipe. A task input
+// that vesk-check can use but that lacks numbers is a judge fault in every
+// front end alike.
+TEST(GeneratedCases, FrontEndsReachVeskChecksVerdict) {
+  const std::uint64_t seeds = g_windows ? 6 : 64;  // each run starts an emulator there
+  for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const vesk::fuzz::Case c = vesk::fuzz::make_case(seed, seed % 32 == 0);
+    WorkFolder w;
+    w.put("vesk.inp", file(c.task));
+    w.put("vesk.out", file(c.answer));
+    w.put("from_file", kDirectory);
+    w.put("from_pipe", kDirectory);
+    auto start = [&](std::vector<std::string> args, bool answer_on_stdin = false) {
+      Launch r;
+      r.args = std::move(args);
+      r.dir = w.work();
+      r.streams = w.root();
+      if (answer_on_stdin) r.stdin_file = w.work() / "vesk.out";
+      return run(r);
+    };
+    const RunResult check = start(command("vesk-check", {}));
+    const RunResult testlib = start(command(g_testlib.c_str(), {"vesk.inp", "vesk.out", "x"}));
+    const RunResult icpc = start(command("vesk-check-icpc", {"vesk.inp", "x", "from_file"}), true);
+    std::vector<std::string> piped = {"/bin/sh", "-c", "cat vesk.out | \"$@\"", "sh"};
+    for (const std::string& a : command("vesk-check-icpc", {"vesk.inp", "x", "from_pipe"}))
+      piped.push_back(a);
+    const RunResult icpc_pipe = start(piped);
+    const RunResult cms = start(command("vesk-check-cms", {"vesk.inp", "x", "vesk.out"}));
+    const RunResult explain = start(command("vesk-explain", {}));
+
+    const std::string judge_file = slurp(w.work() / "from_file" / "judgemessage.txt");
+    EXPECT_EQ(slurp(w.work() / "from_pipe" / "judgemessage.txt"), judge_file);
+    if (testlib.status == 3) {
+      EXPECT_EQ(icpc.status, 1);
+      EXPECT_EQ(icpc_pipe.status, 1);
+      EXPECT_EQ(cms.status, 1);
+      EXPECT_EQ(explain.status, 2);
+      continue;
+    }
+    ASSERT_EQ(check.status, 0) << check.err;
+    ASSERT_GE(check.out.size(), 2u);
+    const std::string message = check.out.substr(0, check.out.size() - 2);  // without CR LF
+    const Class cls = message == "Correct!"                 ? Class::Accepted
+                      : message == "Wrong number of lines!" ? Class::Format
+                                                            : Class::Wrong;
+    EXPECT_EQ(testlib.status, testlib_status(cls));
+    EXPECT_EQ(testlib.err, testlib_prefix(cls) + judge_file);
+    EXPECT_EQ(judge_file.rfind(message, 0), 0u) << judge_file;
+    EXPECT_EQ(icpc.status, cls == Class::Accepted ? 42 : 43);
+    EXPECT_EQ(icpc_pipe.status, icpc.status);
+    EXPECT_EQ(cms.out, cls == Class::Accepted ? "1.0\n" : "0.0\n");
+    EXPECT_EQ(cms.err.rfind(cls == Class::Accepted ? "translate:success" : message, 0), 0u)
+        << cms.err;
+    EXPECT_EQ(explain.status, cls == Class::Accepted ? 0 : 1);
+    EXPECT_EQ(explain.out.rfind(message + "\r\n", 0), 0u) << explain.out;
+  }
+}
 
 // Calls a judge system can get wrong.
 class Calls : public ::testing::Test {

@@ -210,6 +210,26 @@ TEST(Solve, ProofsThatNeedTheSearch) {
   }
 }
 
+TEST(Solve, SplitsWhereAPieceHasOneWayLeft) {
+  // The search counts the ways to complete the group of a piece that can
+  // take at most two more, and places the piece with the fewest first; a
+  // count of none ends the branch. Each piece here has one way.
+  const struct {
+    Instance in;
+    const char* why;
+  } cases[] = {
+      {{{7, 4, 4, 10}, {15, 10}}, "7 needs both 4s"},
+      {{{7, 8, 5, 10}, {15, 15}}, "7 needs the 8 alone"},
+      {{{3, 4, 2, 2, 1}, {10, 2}}, "3 needs three more, 4, 2 and 1: no count of pairs holds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const Result r = solve(c.in, Limits{});
+    ASSERT_EQ(r.status, Status::Found) << r.reason;
+    EXPECT_EQ(judged(c.in, r), Verdict::Correct);
+  }
+}
+
 TEST(Solve, TimeLimitGivesUnknownOnAHardInstance) {
   // 99 lengths of 28 bits in 9 groups of about 11: each group's subset sum
   // is sparse, so the planted split is about the only one.

@@ -54,9 +54,10 @@ class Numbers {
 
   // Takes the first `k` numbers parsed ahead, as k calls of next() would.
   void drop(std::size_t k) {
-    if (track_ && k > 0) last_start_ = starts_[head_ + k - 1];
+    if (k == 0) return;
     head_ += k;
     taken_ += k;
+    last_start_ = starts_[head_ - 1];
   }
 
   // How many numbers next(), drop() and skip_zeros() have yielded.
@@ -295,14 +296,17 @@ Verdict check_sorted(TaskData& task, Reader& answer, CheckDetail* detail) {
   // Zeros and empty groups take no piece, and may come for ever (up to 2^32
   // counts of 2^32 - 1 zeros, or from a FIFO): the lookup would have stopped
   // at a length without a piece before them, so the lengths taken are
-  // matched again after every 8 N numbers (2^20 at least): a little per
-  // number, and none for an answer of the usual size.
+  // matched again after every 8 N numbers (2^20 at least) where some were
+  // taken since the last match: one match at most for a tail of zeros, and
+  // none for an answer of the usual size.
   const std::uint64_t match_every =
       std::max<std::uint64_t>(std::uint64_t{1} << 20, 8 * std::uint64_t{match.pieces()});
   std::uint64_t next_match = match_every;
+  std::uint64_t matched = 0;  // the lengths taken at the last match, which fitted
   auto fits_so_far = [&] {
-    if (numbers.taken() < next_match) return true;
+    if (numbers.taken() < next_match || match.taken() == matched) return true;
     next_match = numbers.taken() + match_every;
+    matched = match.taken();
     return all_fit();
   };
 
@@ -359,7 +363,7 @@ Verdict check_sorted(TaskData& task, Reader& answer, CheckDetail* detail) {
 
 Verdict check_by_lookup(TaskData& task, Reader& answer, CheckDetail* detail) {
   Pool& pool = task.pool();
-  Numbers numbers(answer, &pool, detail != nullptr);
+  Numbers numbers(answer, pool.small() ? nullptr : &pool, detail != nullptr);
   Stand s;
   // Records what the verdict concerns; only runs once, at the end. `at` is
   // where the place is, `with_bytes` whether its bytes are shown.
@@ -379,6 +383,17 @@ Verdict check_by_lookup(TaskData& task, Reader& answer, CheckDetail* detail) {
     if (!numbers.next(count)) return missing();
     s.counted += count;
     while (s.index < count) {
+      // The lengths parsed ahead go in a run, up to a 0 or one not found,
+      // which the steps below take one at a time.
+      const std::uint32_t* ahead = nullptr;
+      const std::size_t run = std::min<std::size_t>(numbers.ahead(&ahead), count - s.index);
+      std::size_t k = 0;
+      for (; k < run && ahead[k] != 0 && pool.take(ahead[k]); ++k) s.sum += ahead[k];
+      if (k > 0) {
+        numbers.drop(k);
+        s.index += static_cast<std::uint32_t>(k);
+        if (k == run) continue;
+      }
       ++s.index;
       if (!numbers.next(s.length)) return missing();
       if (!pool.take(s.length)) return finish(Verdict::LengthNotFound, numbers.last_start(), true);

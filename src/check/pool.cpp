@@ -12,6 +12,9 @@ namespace {
 
 constexpr unsigned kFirstBits = 10;
 constexpr std::size_t kSample = 4096;
+// Where a sample holds at most two distinct lengths (one more counted), the
+// batch build looks for runs of equal lengths.
+constexpr std::size_t kFewForRuns = 3;
 
 }  // namespace
 
@@ -144,15 +147,19 @@ void Pool::add_many(const std::uint32_t* lengths, std::size_t count) {
     add_all(lengths, count);
     return;
   }
+  // A poor guess costs time only: the table still grows as it must.
+  const std::size_t want = estimate_distinct(lengths, count) + 1;
   {
-    // A poor guess costs time only: the table still grows as it must.
-    const std::size_t want = estimate_distinct(lengths, count) + 1;
     unsigned bits = 32 - shift_;
-    while (bits < 32 && (std::size_t{1} << bits) < 2 * want) ++bits;
+    // A table of few lengths is made sparse, so that probes rarely collide.
+    const std::size_t room = want <= 2048 ? 16 * want : 2 * want;
+    while (bits < 32 && (std::size_t{1} << bits) < room) ++bits;
     if (bits > 32 - shift_) resize(bits);
   }
   if (size_ * kSlotBytes <= (std::size_t{1} << 20)) {
-    add_all(lengths, count);  // small enough to stay in cache whatever the order
+    // Small enough to stay in cache whatever the order; lengths repeat in
+    // runs where the sample holds very few.
+    add_lengths(lengths, count, want <= kFewForRuns);
     return;
   }
   // Large: group the lengths by the top bits of their hash first, so that
@@ -173,12 +180,24 @@ void Pool::add_many(const std::uint32_t* lengths, std::size_t count) {
 }
 
 void Pool::add_all(const std::uint32_t* lengths, std::size_t count) {
+  add_lengths(lengths, count, false);
+}
+
+void Pool::add_lengths(const std::uint32_t* lengths, std::size_t count, bool runs) {
   added_ += count;
-  for (std::size_t k = 0; k < count; ++k) {
+  for (std::size_t k = 0; k < count;) {
     const std::uint32_t length = lengths[k];
+    // With `runs`, a run of equal lengths is added at once: one slot visit,
+    // and no count that waits for its own last update. Where runs are rare,
+    // looking for them costs more than it saves.
+    std::size_t same = 1;
+    if (runs) {
+      while (k + same < count && lengths[k + same] == length) ++same;
+    }
+    k += same;
     if (length == 0) {
-      ++zero_pieces_;
-      ++zeros_;
+      zero_pieces_ += same;
+      zeros_ += same;
       continue;
     }
     std::size_t i = home(length);
@@ -193,13 +212,13 @@ void Pool::add_all(const std::uint32_t* lengths, std::size_t count) {
       set_key(i, length);
       ++distinct_;
     }
-    std::uint8_t& count = count_of(i);
-    if (count < kBatch) {
-      ++count;
-    } else {
-      many_.slot(length) += kBatch;  // a full batch to the reserve
-      count = 1;
-    }
+    // As one at a time: a full slot sends its batch to the reserve and
+    // starts again at 1.
+    std::uint8_t& slot = count_of(i);
+    const std::uint64_t total = slot + std::uint64_t{same};
+    const std::uint64_t full = (total - 1) / kBatch;
+    if (full > 0) many_.slot(length) += static_cast<std::uint32_t>(full * kBatch);
+    slot = static_cast<std::uint8_t>(total - full * kBatch);
   }
 }
 

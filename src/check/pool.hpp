@@ -82,6 +82,10 @@ class Pool {
     return length == 0 ? zero_pieces_ > 0 : find(length) != kNone;
   }
 
+  // Whether the table is small enough to stay in cache, so that loading
+  // ahead gains nothing.
+  bool small() const { return size_ * kSlotBytes <= (std::size_t{256} << 10); }
+
   // Starts loading the memory that take(length) will touch.
   void prefetch(std::uint32_t length) const { bits::prefetch(&slots_[kSlotBytes * home(length)]); }
 
@@ -147,6 +151,8 @@ class Pool {
     }
   }
   std::uint32_t count_at(std::size_t i) const;
+  // add_all; with `runs`, equal lengths in a row are added together.
+  void add_lengths(const std::uint32_t* lengths, std::size_t count, bool runs);
   // Moves a batch from the reserve of slot i, whose count is 0, into the
   // slot; false when the reserve is empty.
   bool refill(std::size_t i);

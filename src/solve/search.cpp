@@ -48,6 +48,85 @@ Search::Search(const std::vector<std::uint32_t>& pieces, const std::vector<std::
   bins0_ = bins_left_;
 }
 
+std::size_t Search::pick_item(std::size_t base) {
+  const std::size_t k = val_.size();
+  // The four shortest remaining pieces, shortest first.
+  std::uint64_t shortest[4];
+  std::size_t have = 0;
+  for (std::size_t j = k; j-- > base && have < 4;)
+    for (std::uint32_t n = 0; n < cnt_[j] && have < 4; ++n) shortest[have++] = val_[j];
+  std::size_t best = base;
+  std::uint64_t best_ways = ~std::uint64_t{0}, ties = 0;
+  for (std::size_t i = base; i < k && best_ways > 0; ++i) {
+    if (cnt_[i] == 0) continue;
+    const std::uint32_t v = val_[i];
+    // The three shortest other pieces: at most two more fit below their sum.
+    std::uint64_t three = 0;
+    std::size_t used = 0;
+    bool skipped = false;
+    for (std::size_t t = 0; t < have && used < 3; ++t) {
+      if (!skipped && shortest[t] == v) {
+        skipped = true;
+        continue;
+      }
+      three += shortest[t];
+      ++used;
+    }
+    if (used < 3) three = ~std::uint64_t{0};
+    std::uint64_t ways = 0;
+    for (std::size_t c = 0; c < cls_sum_.size() && cls_sum_[c] >= v && ways < best_ways; ++c) {
+      if (cls_cnt_[c] == 0) continue;
+      const std::uint64_t r = cls_sum_[c] - std::uint64_t{v};
+      if (r >= three) {
+        ways = ~std::uint64_t{0};
+        break;
+      }
+      if (r == 0) {
+        ++ways;
+        continue;
+      }
+      // One more piece of length r, or two: a + b = r with a >= b.
+      const auto left = [&](std::size_t j) { return cnt_[j] - (j == i ? 1u : 0u); };
+      const auto one = std::lower_bound(val_.begin(), val_.end(), r,
+                                        [](std::uint32_t a, std::uint64_t b) { return a > b; });
+      if (one != val_.end() && *one == r && left(static_cast<std::size_t>(one - val_.begin())) > 0)
+        ++ways;
+      std::size_t a = base, b = k - 1;
+      while (a <= b) {
+        if (left(a) == 0 || val_[a] > r) {
+          ++a;
+          continue;
+        }
+        if (left(b) == 0) {
+          --b;
+          continue;
+        }
+        const std::uint64_t pair = std::uint64_t{val_[a]} + val_[b];
+        if (pair > r) {
+          ++a;
+        } else if (pair < r) {
+          if (b == 0) break;
+          --b;
+        } else {
+          if (a != b || left(a) >= 2) ++ways;
+          ++a;
+          if (b == 0) break;
+          --b;
+        }
+      }
+    }
+    if (ways < best_ways) {
+      best_ways = ways;
+      best = i;
+      ties = 1;
+    } else if (ways == best_ways && ways != ~std::uint64_t{0} && randomize_ &&
+               splitmix64(rng_) % ++ties == 0) {
+      best = i;
+    }
+  }
+  return best_ways == 0 ? npos : best;
+}
+
 bool Search::build_oracle(Level& L) {
   L.oracle = npos;
   const std::size_t k = val_.size();
@@ -57,7 +136,7 @@ bool Search::build_oracle(Level& L) {
       top = cls_sum_[c];
       break;
     }
-  const std::size_t items = k - L.x;
+  const std::size_t items = k - L.base;
   std::size_t words = static_cast<std::size_t>(top / 64 + 1);
   words = std::min(words, std::max<std::size_t>(1, kOracleWork / items));
   if (std::uint64_t{val_[k - 1]} >= words * 64) return true;  // no piece fits: no use
@@ -75,7 +154,7 @@ bool Search::build_oracle(Level& L) {
   std::uint64_t* row = &oracle_[L.oracle + items * words];
   std::fill(row, row + words, 0);
   row[0] = 1;
-  for (std::size_t j = k; j-- > L.x;) {
+  for (std::size_t j = k; j-- > L.base;) {
     std::uint64_t* dst = row - words;
     std::copy(row, row + words, dst);
     if (cnt_[j] > 0) add_pieces(dst, words, val_[j], cnt_[j]);
@@ -115,18 +194,20 @@ Search::Outcome Search::dive(std::uint64_t bound, bool randomize) {
           break;
         }
         Level L{};
-        L.x = static_cast<std::uint32_t>(levels_.empty() ? 0 : levels_.back().x);
-        while (cnt_[L.x] == 0) ++L.x;
+        while (cnt_[L.base] == 0) ++L.base;
         L.steps = steps_.size();
-        const std::uint32_t v = val_[L.x];
+        L.oracle = npos;
         std::size_t c = 0;
         while (cls_cnt_[c] == 0) ++c;
-        if (cls_sum_[c] < v) {
-          L.oracle = npos;
+        const std::size_t x = cls_sum_[c] < val_[L.base] ? npos : pick_item(L.base);
+        if (x == npos) {
+          L.x = L.base;
           levels_.push_back(L);
           mode = Mode::LevelFailed;
           break;
         }
+        L.x = static_cast<std::uint32_t>(x);
+        const std::uint32_t v = val_[L.x];
         // A group whose sum equals the longest piece takes it alone: any
         // split can swap it with what fills that group. Then no table is
         // needed: there is nothing to fill.
@@ -146,7 +227,7 @@ Search::Outcome Search::dive(std::uint64_t bound, bool randomize) {
         take_bin(L.cls);
         take(L.x, 1);
         r = cls_sum_[L.cls] - std::uint64_t{val_[L.x]};
-        next = L.x;
+        next = L.base;
         mode = Mode::Descend;
         break;
       }

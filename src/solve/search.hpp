@@ -43,7 +43,8 @@ class Search {
   static constexpr std::size_t kOracleWork = std::size_t{1} << 16;
 
   struct Level {
-    std::uint32_t x;     // the longest remaining piece's item, placed first
+    std::uint32_t base;  // the longest remaining piece's item
+    std::uint32_t x;     // the item placed first (see pick_item)
     std::uint32_t cls;   // the class being filled
     bool single;         // cls is the only candidate
     std::size_t steps;   // where its steps begin
@@ -92,11 +93,16 @@ class Search {
       if (cls_cnt_[c] > 0) return c;
     return npos;
   }
-  // Builds the table of sums the items from x on can make; false when some
-  // remaining sum it covers cannot be made.
+  // The item to place next, from `base` (the longest) on: of those whose
+  // groups can take at most two more pieces, whatever class they go in, the
+  // one with the fewest ways to complete its group (fail first); else the
+  // longest. npos when some item has no way at all.
+  std::size_t pick_item(std::size_t base);
+  // Builds the table of sums the items from base on can make; false when
+  // some remaining sum it covers cannot be made.
   bool build_oracle(Level& L);
   const std::uint64_t* reach(const Level& L, std::size_t j) const {
-    return &oracle_[L.oracle + (j - L.x) * L.words];
+    return &oracle_[L.oracle + (j - L.base) * L.words];
   }
   // Counts `units` of work (about a search move each) and, every
   // kCheckEvery of them, looks at the clock.

@@ -184,14 +184,14 @@ class Reader {
   // Room around the text: the digit conversion loads the 16 bytes that end
   // at the last digit of a number, so up to 15 bytes before the text (which
   // may begin with a carried CR, one byte before page_); the digit scans
-  // load 16 or 32 bytes from any byte of the text up to the one after it,
-  // and the block scans look at the byte after a 64-byte block, so up to 32
+  // load 16 or 64 bytes from any byte of the text up to the one after it,
+  // and the block scans look at the byte after a 64-byte block, so up to 64
   // bytes after it (zeroed, so that no scan runs on past the text).
   static constexpr std::size_t kAlign = 4096;
   static constexpr std::size_t kFront = 16;
-  static constexpr std::size_t kBack = 32;
+  static constexpr std::size_t kBack = 64;
   static_assert(kFront >= 16, "room for a 16-byte load that ends at the first page byte");
-  static_assert(kBack >= 32, "room for a 32-byte load from the last byte");
+  static_assert(kBack >= 64, "room for a 64-byte load from the last byte");
 
   ByteSource& source_;
   std::unique_ptr<unsigned char[]> storage_;  // not zeroed: only the pages used are touched

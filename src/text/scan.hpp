@@ -377,6 +377,12 @@ VESK_TARGET_AVX2 inline const unsigned char* find_rule_byte(const unsigned char*
   const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCr));
   const __m256i cz = _mm256_set1_epi8(static_cast<char>(kCtrlZ));
   for (; e - p > 64; p += 64) {  // the byte after each of the 64 is in [p, e) too
+    // Most blocks hold neither byte; only those that do get the full test.
+    const __m256i a = load32(p), b = load32(p + 32);
+    const __m256i some =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(a, cz)),
+                        _mm256_or_si256(_mm256_cmpeq_epi8(b, cr), _mm256_cmpeq_epi8(b, cz)));
+    if (_mm256_testz_si256(some, some) != 0) continue;
     __m256i m[2];
     for (int k = 0; k < 2; ++k) {
       const __m256i x = load32(p + 32 * k);
@@ -390,12 +396,15 @@ VESK_TARGET_AVX2 inline const unsigned char* find_rule_byte(const unsigned char*
   return scan::find_rule_byte(p, e);
 }
 
-// As scan::skip_digits, with 32 readable bytes after the non-digit.
+// As scan::skip_digits, 64 bytes a step, with 64 readable bytes after the
+// non-digit.
 VESK_TARGET_AVX2 inline const unsigned char* skip_digits(const unsigned char* p) {
-  for (;; p += 32) {
-    const auto digits =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(in_range32(load32(p), '0', 10)));
-    if (digits != 0xFFFFFFFFu) return p + bits::lowest_bit(~digits);
+  for (;; p += 64) {
+    const __m256i low = in_range32(load32(p), '0', 10);
+    const __m256i high = in_range32(load32(p + 32), '0', 10);
+    const __m256i both = _mm256_and_si256(low, high);
+    if (static_cast<std::uint32_t>(_mm256_movemask_epi8(both)) != 0xFFFFFFFFu)
+      return p + bits::lowest_bit(~bits64(low, high));
   }
 }
 
@@ -454,8 +463,8 @@ VESK_TARGET_AVX2 inline std::size_t read_plain_numbers(const unsigned char* p,
                                                        std::size_t max, const unsigned char** stop,
                                                        std::uint64_t* first_at) {
   const unsigned char* const base = p;
+  const unsigned char* done = p;  // right after the last number read
   std::size_t n = 0;
-  *stop = p;
   const unsigned char* open = nullptr;  // a number that runs on past its block
   std::uint64_t carry = 0;              // the last byte of the block before is a digit
   for (; e - p > 64; p += 64) {
@@ -468,7 +477,7 @@ VESK_TARGET_AVX2 inline std::size_t read_plain_numbers(const unsigned char* p,
     std::uint64_t starts = d & ~((d << 1) | carry);
     std::uint64_t ends = d & ~((d >> 1) | (after << 63));
     for (; ends != 0; ends &= ends - 1) {
-      if (n == max) return n;
+      if (n == max) break;
       const unsigned char* first = open;
       if (first != nullptr) {
         open = nullptr;
@@ -480,11 +489,13 @@ VESK_TARGET_AVX2 inline std::size_t read_plain_numbers(const unsigned char* p,
       const auto count = static_cast<std::size_t>(last - first);
       if (first_at != nullptr) first_at[n] = static_cast<std::uint64_t>(first - base);
       out[n++] = count <= 16 ? digits16(last, count) : scan::append_digits(0, first, last);
-      *stop = last;
+      done = last;
     }
+    if (ends != 0) break;
     if (starts != 0) open = p + bits::lowest_bit(starts);
     carry = d >> 63;
   }
+  *stop = done;
   return n;
 }
 
