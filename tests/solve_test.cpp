@@ -213,7 +213,10 @@ TEST(Solve, ProofsThatNeedTheSearch) {
 TEST(Solve, SplitsWhereAPieceHasOneWayLeft) {
   // The search counts the ways to complete the group of a piece that can
   // take at most two more, and places the piece with the fewest first; a
-  // count of none ends the branch. Each piece here has one way.
+  // count of none ends the branch. Past its subset-sum tables, the shortest
+  // pieces finish a group by meeting in the middle, every set of the sum in
+  // turn. Each piece here has one way.
+  constexpr std::uint32_t u = 10000000;
   const struct {
     Instance in;
     const char* why;
@@ -221,6 +224,8 @@ TEST(Solve, SplitsWhereAPieceHasOneWayLeft) {
       {{{7, 4, 4, 10}, {15, 10}}, "7 needs both 4s"},
       {{{7, 8, 5, 10}, {15, 15}}, "7 needs the 8 alone"},
       {{{3, 4, 2, 2, 1}, {10, 2}}, "3 needs three more, 4, 2 and 1: no count of pairs holds"},
+      {{{10 * u, 4 * u, 3 * u, 2 * u, u, 1, 1, 1, 1}, {15 * u + 4, 3 * u, 2 * u}},
+       "10u needs 4u and u, not 3u and 2u of the same sum"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

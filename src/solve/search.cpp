@@ -41,7 +41,8 @@ Search::Search(const std::vector<std::uint32_t>& pieces, const std::vector<std::
   // Half of what remains goes to the memo, a quarter to each kind of
   // subset-sum table.
   if (k + c <= kMaxMemoKey) memo_.init(k + c, budget / 2);
-  oracle_words_budget_ = budget / 2 / 8;
+  oracle_words_budget_ = budget / 4 / 8;
+  split_budget_ = budget / 4;
   cnt0_ = cnt_;
   cls_cnt0_ = cls_cnt_;
   hash0_ = hash_;
@@ -127,6 +128,138 @@ std::size_t Search::pick_item(std::size_t base) {
   return best_ways == 0 ? npos : best;
 }
 
+Search::Settled Search::settle_two(Level& L) {
+  const std::size_t k = val_.size();
+  split_items_.clear();
+  for (std::size_t j = L.base; j < k; ++j)
+    for (std::uint32_t n = 0; n < cnt_[j]; ++n) {
+      if (split_items_.size() == kSplitPieces) return Settled::Unknown;
+      split_items_.push_back(static_cast<std::uint32_t>(j));
+    }
+  const std::size_t n = split_items_.size(), h = n / 2;
+  // Both halves, and what inplace_merge borrows.
+  if (((std::size_t{1} << h) + (std::size_t{1} << (n - h))) * 2 * sizeof(SubsetSum) +
+          tail_sums_.capacity() * sizeof(SubsetSum) >
+      split_budget_)
+    return Settled::Unknown;
+  std::uint64_t v[kSplitPieces];
+  for (std::size_t i = 0; i < n; ++i) v[i] = val_[split_items_[i]];
+  half_.clear();
+  other_.clear();
+  sorted_subset_sums(v, h, true, half_);
+  sorted_subset_sums(v + h, n - h, true, other_);
+  work_ += (half_.size() + other_.size()) / 4;
+  std::size_t c = 0;
+  while (cls_cnt_[c] == 0) ++c;
+  const std::uint64_t target = cls_sum_[c];
+  // Two fingers: half_ up, other_ down.
+  std::size_t i = 0, j = other_.size();
+  while (i < half_.size() && j > 0) {
+    const std::uint64_t sum = half_[i].first + other_[j - 1].first;
+    if (sum < target) {
+      ++i;
+    } else if (sum > target) {
+      --j;
+    } else {
+      // Placed as a level of forced steps, the first piece taken as x.
+      const std::uint64_t mask = half_[i].second | (std::uint64_t{other_[j - 1].second} << h);
+      L.cls = static_cast<std::uint32_t>(c);
+      L.single = true;
+      take_bin(c);
+      bool first = true;
+      for (std::size_t t = 0; t < n; ++t) {
+        if (((mask >> t) & 1u) == 0) continue;
+        if (first) {
+          L.x = split_items_[t];
+          first = false;
+        } else {
+          steps_.push_back({split_items_[t], 1, 0, 0, Kind::Forced});
+        }
+        take(split_items_[t], 1);
+      }
+      return Settled::Yes;
+    }
+  }
+  return Settled::No;
+}
+
+void Search::build_tail(Level& L) {
+  L.tail_built = true;
+  L.tail = npos;
+  const std::size_t k = val_.size();
+  std::size_t first = k, n = 0;
+  while (first > L.base && n + cnt_[first - 1] <= kTailPieces) n += cnt_[--first];
+  if (n == 0) return;
+  const std::size_t h = n / 2, entries = (std::size_t{1} << h) + (std::size_t{1} << (n - h));
+  if ((tail_top_ + 2 * entries) * sizeof(SubsetSum) +
+          (half_.capacity() + other_.capacity()) * sizeof(SubsetSum) >
+      split_budget_)
+    return;
+  const std::size_t level = levels_.size() - 1;
+  if (tail_pieces_.size() < (level + 1) * kTailPieces)
+    tail_pieces_.resize((level + 1) * kTailPieces);
+  std::uint64_t v[kTailPieces];
+  std::size_t t = 0;
+  for (std::size_t j = first; j < k; ++j)
+    for (std::uint32_t c = 0; c < cnt_[j]; ++c) {
+      tail_pieces_[level * kTailPieces + t] = static_cast<std::uint32_t>(j);
+      v[t++] = val_[j];
+    }
+  tail_sums_.resize(tail_top_);
+  reserve_within(tail_sums_, tail_top_ + entries, split_budget_ / sizeof(SubsetSum));
+  sorted_subset_sums(v, h, false, tail_sums_);
+  sorted_subset_sums(v + h, n - h, false, tail_sums_);
+  work_ += entries / 4;
+  L.tail = tail_top_;
+  L.tail_item = static_cast<std::uint32_t>(first);
+  L.tail_n = static_cast<std::uint32_t>(n);
+  L.tail_h = static_cast<std::uint32_t>(h);
+  tail_top_ += entries;
+}
+
+bool Search::next_tail(Level& L) {
+  const SubsetSum* a = &tail_sums_[L.tail];
+  const std::size_t na = std::size_t{1} << L.tail_h;
+  const SubsetSum* b = a + na;
+  for (;; ++work_) {
+    if (L.ti >= na || L.tj == 0) return false;
+    const std::uint64_t sa = a[L.ti].first, sb = b[L.tj - 1].first;
+    if (sa + sb < L.tail_rest) {
+      ++L.ti;
+      continue;
+    }
+    if (sa + sb > L.tail_rest) {
+      --L.tj;
+      continue;
+    }
+    // Every pair of the two runs of sums sa and sb is a set.
+    if (L.tjj >= L.tj || b[L.tj - 1 - L.tjj].first != sb) {
+      while (L.ti < na && a[L.ti].first == sa) ++L.ti;
+      while (L.tj > 0 && b[L.tj - 1].first == sb) --L.tj;
+      L.tii = L.tjj = 0;
+      continue;
+    }
+    const std::size_t ai = L.ti + L.tii;
+    if (ai >= na || a[ai].first != sa) {
+      L.tii = 0;
+      ++L.tjj;
+      continue;
+    }
+    ++L.tii;
+    L.tail_mask = a[ai].second | (std::uint64_t{b[L.tj - 1 - L.tjj].second} << L.tail_h);
+    const std::uint32_t* items = &tail_pieces_[(levels_.size() - 1) * kTailPieces];
+    for (std::size_t t = 0; t < L.tail_n; ++t)
+      if ((L.tail_mask >> t) & 1u) take(items[t], 1);
+    return true;
+  }
+}
+
+void Search::give_tail(const Level& L) {
+  const std::uint32_t* items = &tail_pieces_[(levels_.size() - 1) * kTailPieces];
+  for (std::size_t t = 0; t < L.tail_n; ++t)
+    if ((L.tail_mask >> t) & 1u) give(items[t], 1);
+}
+
 bool Search::build_oracle(Level& L) {
   L.oracle = npos;
   const std::size_t k = val_.size();
@@ -175,6 +308,7 @@ void Search::restart() {
   levels_.clear();
   steps_.clear();
   oracle_top_ = 0;
+  tail_top_ = 0;
 }
 
 Search::Outcome Search::dive(std::uint64_t bound, bool randomize) {
@@ -197,6 +331,17 @@ Search::Outcome Search::dive(std::uint64_t bound, bool randomize) {
         while (cnt_[L.base] == 0) ++L.base;
         L.steps = steps_.size();
         L.oracle = npos;
+        L.tail = npos;
+        if (bins_left_ == 2) {
+          L.x = L.base;
+          const Settled settled = settle_two(L);
+          if (settled != Settled::Unknown) {
+            levels_.push_back(L);
+            if (settled == Settled::Yes) return Outcome::Found;
+            mode = Mode::LevelFailed;
+            break;
+          }
+        }
         std::size_t c = 0;
         while (cls_cnt_[c] == 0) ++c;
         const std::size_t x = cls_sum_[c] < val_[L.base] ? npos : pick_item(L.base);
@@ -228,6 +373,9 @@ Search::Outcome Search::dive(std::uint64_t bound, bool randomize) {
         take(L.x, 1);
         r = cls_sum_[L.cls] - std::uint64_t{val_[L.x]};
         next = L.base;
+        // Past what the table covers, the shortest pieces finish by meeting
+        // in the middle.
+        if (!L.tail_built && r > 0 && (L.oracle == npos || r >= L.words * 64)) build_tail(L);
         mode = Mode::Descend;
         break;
       }
@@ -236,7 +384,7 @@ Search::Outcome Search::dive(std::uint64_t bound, bool randomize) {
           mode = Mode::Enter;
           break;
         }
-        const Level& L = levels_.back();
+        Level& L = levels_.back();
         // The first item from `next` on that fits and is left.
         std::size_t j = next;
         if (j < k && val_[j] > r) {
@@ -258,6 +406,19 @@ Search::Outcome Search::dive(std::uint64_t bound, bool randomize) {
           r = 0;
           break;
         }
+        if (L.tail != npos && j >= L.tail_item) {
+          // What is left comes from the tail: each of its sets in turn.
+          L.tail_rest = r;
+          L.ti = L.tii = L.tjj = 0;
+          L.tj = std::size_t{1} << (L.tail_n - L.tail_h);
+          if (!next_tail(L)) {
+            mode = Mode::Backtrack;
+            break;
+          }
+          steps_.push_back({0, 0, 0, 0, Kind::Tail});
+          r = 0;
+          break;
+        }
         const auto most = static_cast<std::uint32_t>(std::min<std::uint64_t>(cnt_[j], r / val_[j]));
         const std::uint32_t first =
             randomize_ ? static_cast<std::uint32_t>(splitmix64(rng_) % (most + std::uint64_t{1}))
@@ -273,6 +434,17 @@ Search::Outcome Search::dive(std::uint64_t bound, bool randomize) {
         bool resumed = false;
         while (steps_.size() > L.steps) {
           Step& s = steps_.back();
+          if (s.kind == Kind::Tail) {
+            give_tail(L);
+            r = L.tail_rest;
+            if (next_tail(L)) {
+              r = 0;
+              resumed = true;
+              break;
+            }
+            steps_.pop_back();
+            continue;
+          }
           give(s.item, s.k);
           r += std::uint64_t{val_[s.item]} * s.k;
           const std::uint32_t k2 = s.k == 0 ? s.most : s.k - 1;
@@ -305,6 +477,7 @@ Search::Outcome Search::dive(std::uint64_t bound, bool randomize) {
       case Mode::LevelFailed: {
         if (memo_.enabled()) memo_.insert(hash_, key());
         if (levels_.back().oracle != npos) oracle_top_ = levels_.back().oracle;
+        if (levels_.back().tail != npos) tail_top_ = levels_.back().tail;
         levels_.pop_back();
         if (levels_.empty()) return Outcome::NoSplit;
         // The parent's filling resumes where it stood.
@@ -322,8 +495,12 @@ std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>> Search::groups
     const Level& L = levels_[l];
     const std::size_t end = l + 1 < levels_.size() ? levels_[l + 1].steps : steps_.size();
     std::vector<std::uint32_t> g{val_[L.x]};
-    for (std::size_t s = L.steps; s < end; ++s)
+    for (std::size_t s = L.steps; s < end; ++s) {
       g.insert(g.end(), steps_[s].k, val_[steps_[s].item]);
+      if (steps_[s].kind == Kind::Tail)
+        for (std::size_t t = 0; t < L.tail_n; ++t)
+          if ((L.tail_mask >> t) & 1u) g.push_back(val_[tail_pieces_[l * kTailPieces + t]]);
+    }
     out.emplace_back(cls_sum_[L.cls], std::move(g));
   }
   std::vector<std::uint32_t> last;

@@ -41,6 +41,9 @@ class Search {
   static constexpr std::uint64_t kCheckEvery = 4096;
   // Work (in table words) a node may spend on its subset-sum table.
   static constexpr std::size_t kOracleWork = std::size_t{1} << 16;
+  // Pieces that meeting in the middle takes for the last two groups, and
+  // for the tail of a filling.
+  static constexpr std::size_t kSplitPieces = 36, kTailPieces = 24;
 
   struct Level {
     std::uint32_t base;  // the longest remaining piece's item
@@ -50,8 +53,19 @@ class Search {
     std::size_t steps;   // where its steps begin
     std::size_t oracle;  // its table's place in oracle_, or npos
     std::size_t words;   // words per suffix in its table
+    // The tail: the shortest pieces, items from tail_item on, whose subset
+    // sums (halves of tail_h and tail_n - tail_h pieces at tail_sums_[tail])
+    // finish the filling by meeting in the middle. tail is npos for none.
+    bool tail_built;
+    std::size_t tail;
+    std::uint32_t tail_item, tail_n, tail_h;
+    // The tail's completion in place: what it fills, the two fingers (i up
+    // the first half, j down the second) and the pair within their runs of
+    // one sum.
+    std::uint64_t tail_rest, tail_mask;
+    std::size_t ti, tj, tii, tjj;
   };
-  enum class Kind : std::uint8_t { Take, Forced };
+  enum class Kind : std::uint8_t { Take, Forced, Tail };
   struct Step {
     std::uint32_t item;
     std::uint32_t k;  // pieces of that item taken
@@ -98,6 +112,18 @@ class Search {
   // one with the fewest ways to complete its group (fail first); else the
   // longest. npos when some item has no way at all.
   std::size_t pick_item(std::size_t base);
+  // With two groups left and at most kSplitPieces pieces: whether a subset
+  // of them makes one group's sum, by meeting in the middle; if so, it is
+  // placed as level L. Unknown where the tables would pass their budget.
+  enum class Settled { Yes, No, Unknown };
+  Settled settle_two(Level& L);
+  // Builds L's tail, where its filling needs one (sums past its table).
+  void build_tail(Level& L);
+  // Takes the tail's next set of pieces that makes L.tail_rest, from the
+  // fingers on; false when none is left.
+  bool next_tail(Level& L);
+  // Gives back the tail's set in place.
+  void give_tail(const Level& L);
   // Builds the table of sums the items from base on can make; false when
   // some remaining sum it covers cannot be made.
   bool build_oracle(Level& L);
@@ -132,6 +158,12 @@ class Search {
   FailMemo memo_;
   std::vector<std::uint64_t> oracle_;
   std::size_t oracle_top_ = 0, oracle_words_budget_ = 0;
+  std::size_t split_budget_ = 0;  // bytes for settle_two's tables
+  std::vector<SubsetSum> half_, other_;
+  std::vector<std::uint32_t> split_items_;
+  std::vector<SubsetSum> tail_sums_;        // the levels' tails, a stack
+  std::vector<std::uint32_t> tail_pieces_;  // their pieces' items, kTailPieces a level
+  std::size_t tail_top_ = 0;
   std::vector<Level> levels_;
   std::vector<Step> steps_;
   bool randomize_ = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "solve/tables.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vesk::solve {
@@ -30,6 +31,26 @@ void add_pieces(std::uint64_t* bits, std::size_t words, std::uint64_t v, std::ui
     count -= take;
     if (v * take >= words * 64) break;
     shift_or(bits, bits, words, v * take);
+  }
+}
+
+void sorted_subset_sums(const std::uint64_t* values, std::size_t n, bool unique,
+                        std::vector<SubsetSum>& out) {
+  const auto at = static_cast<long>(out.size());
+  out.push_back({0, 0});
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t size = out.size() - static_cast<std::size_t>(at);
+    for (std::size_t e = 0; e < size; ++e) {
+      const SubsetSum& s = out[static_cast<std::size_t>(at) + e];
+      out.push_back({s.first + values[i], s.second | (std::uint32_t{1} << i)});
+    }
+    std::inplace_merge(out.begin() + at, out.begin() + at + static_cast<long>(size), out.end(),
+                       [](const SubsetSum& a, const SubsetSum& b) { return a.first < b.first; });
+    if (unique)
+      out.erase(
+          std::unique(out.begin() + at, out.end(),
+                      [](const SubsetSum& a, const SubsetSum& b) { return a.first == b.first; }),
+          out.end());
   }
 }
 

@@ -44,6 +44,13 @@ inline bool test_bit(const std::uint64_t* bits, std::uint64_t i) {
   return (bits[i / 64] >> (i % 64)) & 1u;
 }
 
+// Every subset of values[0..n) (n <= 32) as its sum and the mask of the
+// values it takes, sorted by sum and appended to `out`: one half of meeting
+// in the middle. With `unique`, each sum once.
+using SubsetSum = std::pair<std::uint64_t, std::uint32_t>;
+void sorted_subset_sums(const std::uint64_t* values, std::size_t n, bool unique,
+                        std::vector<SubsetSum>& out);
+
 // Remaining multisets already proven to have no split, keyed by the piece
 // counts and the group counts; the full key is kept, so a hit is exact.
 class FailMemo {
