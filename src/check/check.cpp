@@ -96,7 +96,7 @@ class Numbers {
 
  private:
   static constexpr std::size_t kAhead = 16;
-  static constexpr std::size_t kCapacity = 64;
+  static constexpr std::size_t kCapacity = 256;
 
   void top_up() {
     const std::size_t left = size_ - head_;
