@@ -168,14 +168,14 @@ std::string expand(std::string_view in) {
   return out;
 }
 
-// The detail line at a buffer size, with places tracked.
-// With `lines_afterwards`, the lines of the place are counted after the
-// check, as for a file that can be read again.
+// The detail line at a buffer size, with places tracked: as from a pipe,
+// or as from a file, whose lines are counted afterwards, with `matching`.
 std::string detail_at(TaskData task, std::string_view answer, std::size_t buffer,
-                      CheckDetail* detail, Verdict* verdict, bool lines_afterwards = false) {
+                      CheckDetail* detail, Verdict* verdict, bool file = false,
+                      Matching matching = Matching::Automatic) {
   StringSource src(answer);
-  Reader in(src, buffer, true, scan::best_kernels(), lines_afterwards);
-  *verdict = check_answer(task, in, detail);
+  Reader in(src, buffer, true, scan::best_kernels(), file);
+  *verdict = check_answer(task, in, detail, matching);
   return explain(task, *verdict, *detail);
 }
 
@@ -277,13 +277,15 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
     Run run;
     run.buffer = buffer;
     each_way(run, want, "buffer size");
-    CheckDetail d;
-    Verdict v = want;
-    for (const bool afterwards : {false, true}) {
-      if (detail_at(task, answer, buffer, &d, &v, afterwards) != line) {
-        std::fprintf(stderr, "vesk fuzz: detail differs at buffer size %zu%s\n", buffer,
-                     afterwards ? ", lines counted afterwards" : "");
-        std::abort();
+    for (const Matching m : {Matching::Lookup, Matching::Sorted}) {
+      for (const bool file : {false, true}) {
+        CheckDetail d;
+        Verdict v = want;
+        if (detail_at(task, answer, buffer, &d, &v, file, m) != line) {
+          std::fprintf(stderr, "vesk fuzz: detail differs at buffer size %zu, %s, %s\n", buffer,
+                       matching_name(m), file ? "from a file" : "from a pipe");
+          std::abort();
+        }
       }
     }
   }
