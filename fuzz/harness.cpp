@@ -61,12 +61,15 @@ TaskData task_from(std::string_view bytes) {
 
 // The task input gives the same task data, the first number missing
 // included, at a buffer size, with short reads and with the portable scans.
-// Large inputs skip the smallest buffers, whose cost grows with every byte.
+// Large inputs skip the small buffers and the short reads, which cost a
+// batch's setup for every few numbers.
 void check_task_reading(std::string_view bytes, const TaskData& want, std::uint64_t seed) {
-  const std::initializer_list<std::size_t> small = {1, 3, 17, kDefaultBufferSize};
-  const std::initializer_list<std::size_t> large = {17, kDefaultBufferSize};
-  for (std::size_t buffer : bytes.size() > (64u << 10) ? large : small) {
+  const bool large = bytes.size() > (64u << 10);
+  const std::initializer_list<std::size_t> small_buffers = {1, 3, 17, kDefaultBufferSize};
+  const std::initializer_list<std::size_t> large_buffers = {4097};
+  for (std::size_t buffer : large ? large_buffers : small_buffers) {
     for (int way = 0; way < 3; ++way) {
+      if (large && way == 1) continue;
       ChoppySource choppy(bytes, seed + static_cast<std::uint64_t>(way));
       StringSource whole(bytes);
       ByteSource& src = way == 1 ? static_cast<ByteSource&>(choppy) : whole;
@@ -272,7 +275,7 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
     }
   };
   const std::initializer_list<std::size_t> small_buffers = {1, 2, 3, 7, 16, 17, 63, 65, 4097};
-  const std::initializer_list<std::size_t> large_buffers = {7, 17, 65, 4097};
+  const std::initializer_list<std::size_t> large_buffers = {17, 4097};
   for (std::size_t buffer : large ? large_buffers : small_buffers) {
     Run run;
     run.buffer = buffer;

@@ -387,8 +387,8 @@ Verdict check_by_lookup(TaskData& task, Reader& answer, CheckDetail* detail) {
       // which the steps below take one at a time.
       const std::uint32_t* ahead = nullptr;
       const std::size_t run = std::min<std::size_t>(numbers.ahead(&ahead), count - s.index);
-      std::size_t k = 0;
-      for (; k < run && ahead[k] != 0 && pool.take(ahead[k]); ++k) s.sum += ahead[k];
+      const std::size_t k = pool.take_run(ahead, run);
+      for (std::size_t i = 0; i < k; ++i) s.sum += ahead[i];
       if (k > 0) {
         numbers.drop(k);
         s.index += static_cast<std::uint32_t>(k);
