@@ -4,6 +4,7 @@
 
   solve_bench.py --bin BUILD_DIR [--data DIR] [--seeds K] [--peer-seeds K] [--timeout 60]
                  [--jobs N] [--solvers vesk-solve,gecode,cbc] [--families a,b] [--reuse]
+                 [--solve COMMAND] [--smoke]
 
 Writes the instances (DATA/SET/SEED.inp): vesk-gen's families, and sets made here from
 published constructions (Falkenauer's triplets, Korf's perfect multiway partitioning, and
@@ -14,13 +15,20 @@ finished; a peer's "no split" where vesk-check accepts vesk-solve's split is lis
 peer's wrong answer. Prints one table: per set, how many each solver decided, and the median
 and worst wall time (an undecided run counts as the timeout). Results are kept in
 DATA/results; --reuse takes the kept ones instead of running again.
+Where a set's answer is known (planted, or none by construction), a "no split" on a planted
+instance is a problem too, and so is a run that ends in neither a split, a "no split" nor
+"unknown" (status 0, 1 or 2). The status is 1 when there is any problem.
 Installs minizinc and coinor-cbc with apt-get when they are missing.
+
+--smoke is the quick check that CI runs: vesk-solve only, the first 2 seeds of each set, 1 s
+each. --solve runs COMMAND (split into words) in place of BUILD_DIR/vesk-solve.
 """
 import argparse
 import concurrent.futures
 import json
 import os
 import random
+import shlex
 import shutil
 import statistics
 import subprocess
@@ -70,7 +78,10 @@ def run_timed(cmd, timeout, **kw):
 
 def run_vesk(args, inp, work):
     out = os.path.join(work, "vesk.out")
-    p, t = run_timed([args.solve, "--time-limit", str(args.timeout), "-o", out, inp], args.timeout + 30)
+    p, t = run_timed(args.solve + ["--time-limit", str(args.timeout), "-o", out, inp], args.timeout + 30)
+    if p is not None and p.returncode not in (0, 1, 2):
+        return {"outcome": "unknown", "time": t,
+                "error": f"status {p.returncode}: {p.stderr.strip()[:200]}"}
     if p is None or p.returncode not in (0, 1):
         return {"outcome": "unknown", "time": t}
     if p.returncode == 1:
@@ -166,7 +177,7 @@ def residues(rng):
 
 
 # The benchmark's sets, with their seeds: vesk-gen's families at the task's limits (N <= 99,
-# M <= 9), one larger, and sets made from published constructions.
+# M <= 9), larger ones, and sets made from published constructions.
 SETS = {
     "random-1e2": (["random", "--n", "99", "--m", "9", "--max-length", "100"], 10),
     "random-1e4": (["random", "--n", "99", "--m", "9", "--max-length", "10000"], 10),
@@ -178,6 +189,7 @@ SETS = {
     "hard": (["hard", "--n", "99", "--m", "9"], 10),
     "unsolvable": (["unsolvable", "--n", "99", "--m", "9"], 10),
     "large-1000x20": (["random", "--n", "1000", "--m", "20", "--max-length", "10000"], 10),
+    "large-10000x1000": (["random", "--n", "10000", "--m", "1000", "--max-length", "429496"], 10),
     "triplets-27": (lambda seed, rng: triplets(27, rng), 8),
     "triplets-60": (lambda seed, rng: triplets(60, rng), 8),
     "triplets-120": (lambda seed, rng: triplets(120, rng), 8),
@@ -187,6 +199,11 @@ SETS = {
     "even-45": (lambda seed, rng: even_lengths(rng), 8),
     "residues": (lambda seed, rng: residues(rng), 8),
 }
+
+
+# The sets whose answer is known without a solver: every other one is planted but for these.
+NO_SPLIT = {"unsolvable", "even-45", "residues"}
+UNKNOWN = {"partition"}
 
 
 def seeds_of(args, family, solver):
@@ -247,9 +264,14 @@ def main():
     ap.add_argument("--solvers", default="vesk-solve,gecode,cbc")
     ap.add_argument("--families", default="")
     ap.add_argument("--reuse", action="store_true")
+    ap.add_argument("--solve", default=None, help="the command run in place of vesk-solve")
+    ap.add_argument("--smoke", action="store_true", help="vesk-solve only, 2 seeds a set, 1 s each")
     args = ap.parse_args()
+    if args.smoke:
+        args.seeds, args.timeout, args.solvers = 2, 1, "vesk-solve"
+        args.jobs = min(args.jobs, 4)
     args.bin = os.path.abspath(args.bin)
-    args.solve = os.path.join(args.bin, "vesk-solve")
+    args.solve = shlex.split(args.solve) if args.solve else [os.path.join(args.bin, "vesk-solve")]
     args.check = os.path.join(args.bin, "vesk-check")
     args.data = os.path.abspath(args.data or os.path.join(args.bin, "bench-solve"))
     solvers = args.solvers.split(",")
@@ -264,7 +286,7 @@ def main():
             res[solver, family, seed] = r
     problems, peer_faults = [], []
     peers = [s for s in solvers if s != "vesk-solve"]
-    head = f"{'set':<14}" + "".join(f" | {s:>10} decided  median   worst" for s in solvers)
+    head = f"{'set':<16}" + "".join(f" | {s:>10} decided  median   worst" for s in solvers)
     if "vesk-solve" in solvers and len(solvers) > 1:
         head += " | ratio"
     print(head)
@@ -276,7 +298,7 @@ def main():
              if res.get(("vesk-solve", f, seed), {}).get("verdict") == "Correct!"
              and res.get((s, f, seed), {}).get("outcome") == "none"}
     for f in families:
-        line = f"{f:<14}"
+        line = f"{f:<16}"
         for s in solvers:
             rs = [res[s, f, seed] if (s, f, seed) not in wrong else {"outcome": "unknown"}
                   for seed in seeds_of(args, f, s)]
@@ -292,6 +314,10 @@ def main():
                 continue
             if v["outcome"] == "found" and v.get("verdict") != "Correct!":
                 problems.append(f"{f} {seed}: vesk-check says {v.get('verdict')!r}")
+            if "error" in v:
+                problems.append(f"{f} {seed}: vesk-solve ended with {v['error']}")
+            if v["outcome"] == "none" and f not in NO_SPLIT | UNKNOWN:
+                problems.append(f"{f} {seed}: vesk-solve says no split, but one was planted")
             done = []
             for s in peers:
                 p = res.get((s, f, seed))

@@ -61,12 +61,15 @@ TaskData task_from(std::string_view bytes) {
 
 // The task input gives the same task data, the first number missing
 // included, at a buffer size, with short reads and with the portable scans.
-// Large inputs skip the smallest buffers, whose cost grows with every byte.
+// Large inputs skip the small buffers and the short reads, which cost a
+// batch's setup for every few numbers.
 void check_task_reading(std::string_view bytes, const TaskData& want, std::uint64_t seed) {
-  const std::initializer_list<std::size_t> small = {1, 3, 17, kDefaultBufferSize};
-  const std::initializer_list<std::size_t> large = {17, kDefaultBufferSize};
-  for (std::size_t buffer : bytes.size() > (64u << 10) ? large : small) {
+  const bool large = bytes.size() > (64u << 10);
+  const std::initializer_list<std::size_t> small_buffers = {1, 3, 17, kDefaultBufferSize};
+  const std::initializer_list<std::size_t> large_buffers = {4097};
+  for (std::size_t buffer : large ? large_buffers : small_buffers) {
     for (int way = 0; way < 3; ++way) {
+      if (large && way == 1) continue;
       ChoppySource choppy(bytes, seed + static_cast<std::uint64_t>(way));
       StringSource whole(bytes);
       ByteSource& src = way == 1 ? static_cast<ByteSource&>(choppy) : whole;
@@ -168,14 +171,14 @@ std::string expand(std::string_view in) {
   return out;
 }
 
-// The detail line at a buffer size, with places tracked.
-// With `lines_afterwards`, the lines of the place are counted after the
-// check, as for a file that can be read again.
+// The detail line at a buffer size, with places tracked: as from a pipe,
+// or as from a file, whose lines are counted afterwards, with `matching`.
 std::string detail_at(TaskData task, std::string_view answer, std::size_t buffer,
-                      CheckDetail* detail, Verdict* verdict, bool lines_afterwards = false) {
+                      CheckDetail* detail, Verdict* verdict, bool file = false,
+                      Matching matching = Matching::Automatic) {
   StringSource src(answer);
-  Reader in(src, buffer, true, scan::best_kernels(), lines_afterwards);
-  *verdict = check_answer(task, in, detail);
+  Reader in(src, buffer, true, scan::best_kernels(), file);
+  *verdict = check_answer(task, in, detail, matching);
   return explain(task, *verdict, *detail);
 }
 
@@ -272,18 +275,20 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
     }
   };
   const std::initializer_list<std::size_t> small_buffers = {1, 2, 3, 7, 16, 17, 63, 65, 4097};
-  const std::initializer_list<std::size_t> large_buffers = {7, 17, 65, 4097};
+  const std::initializer_list<std::size_t> large_buffers = {17, 4097};
   for (std::size_t buffer : large ? large_buffers : small_buffers) {
     Run run;
     run.buffer = buffer;
     each_way(run, want, "buffer size");
-    CheckDetail d;
-    Verdict v = want;
-    for (const bool afterwards : {false, true}) {
-      if (detail_at(task, answer, buffer, &d, &v, afterwards) != line) {
-        std::fprintf(stderr, "vesk fuzz: detail differs at buffer size %zu%s\n", buffer,
-                     afterwards ? ", lines counted afterwards" : "");
-        std::abort();
+    for (const Matching m : {Matching::Lookup, Matching::Sorted}) {
+      for (const bool file : {false, true}) {
+        CheckDetail d;
+        Verdict v = want;
+        if (detail_at(task, answer, buffer, &d, &v, file, m) != line) {
+          std::fprintf(stderr, "vesk fuzz: detail differs at buffer size %zu, %s, %s\n", buffer,
+                       matching_name(m), file ? "from a file" : "from a pipe");
+          std::abort();
+        }
       }
     }
   }

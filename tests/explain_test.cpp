@@ -80,6 +80,18 @@ std::vector<ExplainCase> explain_cases() {
        "line 5002, column 3: length 1 of group 2 is due, but \"x\" stands there"},
       {"many_crlf_line_ends", t, "2 5 3" + repeat("\r\n", 5001) + "1 4", V::LengthNotFound,
        "line 5002, column 3: length 1 of group 2 is 4, but no piece has that length"},
+      // By sorting, the second 5 is refused at once; the 7 before it comes first.
+      {"first_in_reading_order", t, "2 7 5\n1 5\n", V::LengthNotFound,
+       "line 1, column 3: length 1 of group 1 is 7, but no piece has that length"},
+      {"used_before_absent", t, "3 5 5 4\n0\n", V::LengthNotFound,
+       "line 1, column 5: length 2 of group 1 is 5, but every piece of that length is used "
+       "already"},
+      {"missing_before_wrong_sum", t, "2 5 9\n1 2\n", V::LengthNotFound,
+       "line 1, column 5: length 2 of group 1 is 9, but no piece has that length"},
+      {"missing_before_extra_word", t, "2 5 3\n1 6\nx", V::LengthNotFound,
+       "line 2, column 3: length 1 of group 2 is 6, but no piece has that length"},
+      {"missing_before_missing_number", t, "2 5 3\n2 6 x", V::LengthNotFound,
+       "line 2, column 3: length 1 of group 2 is 6, but no piece has that length"},
       {"counts", t, "3 5 3 0\n1 2\n", V::WrongLengthCount,
        "the group counts add up to 4, but there are 3 pieces"},
   };
@@ -99,27 +111,111 @@ class OnceSource final : public ByteSource {
 
 class ExplainTable : public ::testing::TestWithParam<ExplainCase> {};
 
-// From a pipe, the lines are counted as the answer is read; from a file that
-// can be read again, only afterwards, where the place needs them.
+// How an answer is judged with its detail: from a pipe, the lines are
+// counted as it is read and the lengths looked up; from a file that can be
+// read again, the lines are counted afterwards, where a place needs them,
+// and the lengths either looked up or sorted.
+struct Way {
+  bool file;
+  Matching matching;
+  const char* name;
+};
+constexpr Way kWays[] = {{false, Matching::Lookup, "from a pipe"},
+                         {true, Matching::Lookup, "from a file, by lookup"},
+                         {true, Matching::Sorted, "from a file, by sorting"}};
+
+// The detail line of `answer` judged in `way` through a buffer of `size`.
+std::string detail_line(const std::string& task_bytes, const std::string& answer, const Way& way,
+                        std::size_t size, Verdict* verdict) {
+  TaskData task = test::task_from(task_bytes);
+  StringSource whole(answer);
+  OnceSource once(answer);
+  ByteSource& src = way.file ? static_cast<ByteSource&>(whole) : once;
+  Reader in(src, size, true, scan::best_kernels(), way.file);
+  CheckDetail d;
+  *verdict = check_answer(task, in, &d, way.matching);
+  return explain(task, *verdict, d);
+}
+
 TEST_P(ExplainTable, DetailLine) {
   const ExplainCase& c = GetParam();
-  for (const bool file : {false, true}) {
+  for (const Way& way : kWays) {
     for (std::size_t size : test::kBufferSizes) {
-      TaskData task = test::task_from(c.task);
-      StringSource whole(c.answer);
-      OnceSource once(c.answer);
-      ByteSource& src = file ? static_cast<ByteSource&>(whole) : once;
-      Reader in(src, size, true, scan::best_kernels(), file);
-      CheckDetail d;
-      const char* from = file ? ", from a file" : ", from a pipe";
-      ASSERT_EQ(check_answer(task, in, &d), c.verdict) << "buffer size " << size << from;
-      EXPECT_EQ(explain(task, c.verdict, d), c.detail) << "buffer size " << size << from;
+      Verdict v = Verdict::MissingOutput;
+      const std::string line = detail_line(c.task, c.answer, way, size, &v);
+      ASSERT_EQ(v, c.verdict) << "buffer size " << size << ", " << way.name;
+      EXPECT_EQ(line, c.detail) << "buffer size " << size << ", " << way.name;
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Verdicts, ExplainTable, ::testing::ValuesIn(explain_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Answers of many lengths, so that the one without a piece lies many
+// marks into the answer, after zeros, in later groups, at a mark or just
+// before one, or typed so that it wraps: each way gives the line that the
+// lookup from a pipe gives.
+TEST(Explain, EveryWayFindsTheSameFirstLengthWithoutAPiece) {
+  constexpr std::uint32_t kN = 20000, kM = 4;
+  std::string task = std::to_string(kN) + " " + std::to_string(kM) + "\r\n";
+  std::uint64_t sums[kM] = {};
+  for (std::uint32_t i = 1; i <= kN; ++i) {
+    task += std::to_string(i * 7) + (i % 10 == 0 ? "\r\n" : " ");
+    sums[i % kM] += i * 7;
+  }
+  for (const std::uint64_t sum : sums) task += std::to_string(sum % 4294967296u) + " ";
+  // The answer: group g holds the lengths i with i % kM == g, with zeros
+  // here and there; `spoil` replaces the length at position `at` (counted
+  // over all groups, from 0) with `with`.
+  auto answer = [&](std::uint32_t at, const std::string& with) {
+    std::string a;
+    std::uint32_t position = 0;
+    for (std::uint32_t g = 0; g < kM; ++g) {
+      std::string group;
+      std::uint32_t count = 1;  // the 0 at its end
+      for (std::uint32_t i = 1; i <= kN; ++i) {
+        if (i % kM != g) continue;
+        group += position++ == at ? with : std::to_string(i * 7);
+        group += position % 9 == 0 ? "\r\n" : " ";
+        ++count;
+        if ((i / kM) % 250 == 7) {
+          group += "0 -0 ";
+          count += 2;
+        }
+      }
+      a += std::to_string(count) + "\r\n" + group + "0\n";
+    }
+    return a;
+  };
+  const struct {
+    std::uint32_t at;
+    std::string with;
+  } rows[] = {
+      {0, "8"},          {5, "28"},   {4095, "1"},   {4096, "1"},
+      {4097, "140001"},  {8191, "3"}, {12345, "70"}, {19999, "-4294967289"},
+      {17000, "140000"},
+  };
+  for (const auto& row : rows) {
+    const std::string a = answer(row.at, row.with);
+    for (const std::size_t size : {std::size_t{7}, std::size_t{4096}, kDefaultBufferSize}) {
+      Verdict want = Verdict::Correct;
+      const std::string line = detail_line(task, a, kWays[0], size, &want);
+      ASSERT_EQ(want, Verdict::LengthNotFound) << row.at;
+      if (size == kDefaultBufferSize && row.at == 12345) {
+        EXPECT_EQ(line,
+                  "line 1377, column 37: length 2366 of group 3 is 70, but every piece of "
+                  "that length is used already");
+      }
+      for (const Way& way : kWays) {
+        Verdict v = Verdict::Correct;
+        EXPECT_EQ(detail_line(task, a, way, size, &v), line)
+            << "at " << row.at << ", buffer size " << size << ", " << way.name;
+        EXPECT_EQ(v, want);
+      }
+    }
+  }
+}
 
 TEST(Explain, APipeGetsThePlaceToo) {
   TaskData task = test::task_from("3 2 5 3 2 8 2");

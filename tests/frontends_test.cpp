@@ -95,6 +95,10 @@ const Shown kShown[] = {
     {"answer_fifo_without_writer",
      "Wrong number of lines! The count of group 1 is due, but the answer ends.",
      "Wrong number of lines! The count of group 1 is due, but the answer ends."},
+    {"many_distinct_length_not_found",
+     "Wrong number! Line 1, column 408895: length 70000 of group 1 is 70001, but no piece has "
+     "that length.",
+     "Wrong number! Line 1, column 408895: length 70000 of group 1 is 70001."},
     {"stack_64_kib",
      "Wrong sum! Line 1, column 5: group 1 adds up to 7, but its required sum is 8.",
      "Wrong sum! Line 1, column 5: group 1 adds up to 7."},
@@ -170,6 +174,14 @@ std::vector<Case> cases() {
        "the count of group 1 is due, but the answer ends", posix_only()},
       {"task_input_fifo_without_writer", kFifo, file("2 5 3 1 2"), Class::Fault, "",
        "cannot use the task input \"vesk.inp\": N is due, but the file ends", posix_only()},
+      // So many distinct lengths that the lengths are matched by sorting.
+      {"many_distinct_length_not_found", file(distinct_lengths(70000)), file_made_by([] {
+         std::string a = "70000 ";
+         for (std::uint32_t i = 1; i < 70000; ++i) a += std::to_string(i) + ' ';
+         return a + "70001\r\n";
+       }),
+       Class::Wrong, "Wrong number!",
+       "line 1, column 408895: length 70000 of group 1 is 70001, but no piece has that length"},
       {"stack_64_kib", t, file("2 5 2\r\n1 3\r\n"), Class::Wrong, "Wrong sum!",
        "line 1, column 5: group 1 adds up to 7, but its required sum is 8",
        under_limit(RLIMIT_STACK, 64 * 1024)},
@@ -299,7 +311,8 @@ void FrontEnd::icpc(bool pipe) {
   w_.put("feedback dir", kDirectory);  // a blank in the name, no trailing separator
   const std::vector<std::string> args =
       command("vesk-check-icpc", {"vesk.inp", "vesk.ans", "feedback dir", "extra", "--args"});
-  const RunResult o = pipe ? start(args, {}, c.answer.bytes) : start(args, w_.work() / "vesk.out");
+  const RunResult o = pipe ? start(args, {}, c.answer.make ? c.answer.make() : c.answer.bytes)
+                           : start(args, w_.work() / "vesk.out");
   if (pipe) {
     EXPECT_EQ(o.stdin_left, 0u);
   }

@@ -83,6 +83,11 @@ int wait_bounded(pid_t pid, int seconds, rusage* usage) {
 RunResult run(const Launch& r) {
   int in[2];
   if (pipe(in) != 0) std::abort();
+  // The bytes are written before the program starts, so the pipe must hold
+  // them all (up to 1 MiB where the system allows a pipe that large).
+  if (r.stdin_bytes.size() > 65536 &&
+      fcntl(in[1], F_SETPIPE_SZ, 1 << 20) < static_cast<int>(r.stdin_bytes.size()))
+    std::abort();
   const auto send_stdin = [&] {
     if (write(in[1], r.stdin_bytes.data(), r.stdin_bytes.size()) !=
         static_cast<ssize_t>(r.stdin_bytes.size()))

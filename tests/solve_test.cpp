@@ -191,6 +191,45 @@ TEST(Solve, ResidueProofs) {
   }
 }
 
+TEST(Solve, SubsetSumProofs) {
+  // Every sum can be made on its own; the group that takes the longest
+  // piece cannot be completed.
+  const Instance small{{3, 1, 7, 10, 5, 28, 19}, {30, 19, 24}};  // 28 fits 30 only, and 2 is no set
+  // 48 lengths of 26 bits in 7 equal parts: no split, and the search alone
+  // takes minutes. The table (35 MB) is past the quick proofs' share: it is
+  // built once the dives have taken about as long.
+  const Instance korf{
+      {34827499, 64628757, 56019755, 44996303, 58480770, 55844444, 51490233, 47281479,
+       36159177, 66020980, 65438942, 40083101, 44902935, 60565450, 44154791, 67068041,
+       36259199, 34335702, 66086938, 35499974, 38803495, 59423474, 45082950, 37988792,
+       62026160, 45102483, 40115711, 34979167, 65381477, 59301626, 51881111, 64456946,
+       61471003, 60707850, 53929478, 61832124, 38218588, 55807476, 66079762, 58681969,
+       49560380, 59052565, 47904538, 33816470, 61158506, 39829037, 55139746, 38808094},
+      std::vector<std::uint32_t>(7, 350955064)};
+  Limits bounded;  // so that a proof that is missed does not take minutes
+  bounded.seconds = 20;
+  Limits small_memory;  // too little for that table: no proof within the time
+  small_memory.memory_bytes = std::size_t{16} << 20;
+  small_memory.seconds = 1.5;
+  const struct {
+    const Instance& in;
+    Limits limits;
+    Status status;
+    const char* reason;
+  } cases[] = {
+      {small, Limits{}, Status::NoSplit,
+       "no set of the other pieces adds up to any sum less the longest piece, 28"},
+      {korf, bounded, Status::NoSplit,
+       "no set of the other pieces adds up to any sum less the longest piece, 67068041"},
+      {korf, small_memory, Status::Unknown, "the time limit ran out"},
+  };
+  for (const auto& c : cases) {
+    const Result r = solve(c.in, c.limits);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.reason, c.reason);
+  }
+}
+
 TEST(Solve, ProofsThatNeedTheSearch) {
   // Every sum can be made on its own, and the counts fit; only the search
   // shows that no split exists.
@@ -199,7 +238,7 @@ TEST(Solve, ProofsThatNeedTheSearch) {
     const char* why;
   } cases[] = {
       {{{5, 6, 18, 9, 7, 31}, {15, 6, 55}}, "6 needs the 6, and then nothing makes 15"},
-      {{{8, 2, 25, 7, 20, 17}, {39, 20, 20}}, "two sums of 20, but one way to make 20"},
+      {{{14, 3, 13, 7, 21, 25}, {55, 14, 14}}, "two sums of 14, but one way to make 14"},
       {{{1, 8, 3, 2}, {2, 10, 2}}, "two sums of 2, but one piece of 2 and no two 1s"},
   };
   for (const auto& c : cases) {

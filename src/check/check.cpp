@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "check/pool.hpp"
 #include "check/sorted_match.hpp"
@@ -46,6 +48,9 @@ class Numbers {
     *at = ahead_ + head_;
     return size_ - head_;
   }
+
+  // Where the k-th number parsed ahead begins (with places tracked).
+  std::uint64_t start_ahead(std::size_t k) const { return starts_[head_ + k]; }
 
   // Takes the first `k` numbers parsed ahead, as k calls of next() would.
   void drop(std::size_t k) {
@@ -91,7 +96,7 @@ class Numbers {
 
  private:
   static constexpr std::size_t kAhead = 16;
-  static constexpr std::size_t kCapacity = 64;
+  static constexpr std::size_t kCapacity = 256;
 
   void top_up() {
     const std::size_t left = size_ - head_;
@@ -117,6 +122,88 @@ class Numbers {
   std::uint64_t last_start_ = 0;
 };
 
+// Where a walk through the answer stands: the group (from 0), whether it
+// is within one, the length's index there (from 1; 0 for its count), the
+// length, the group's sum so far and the group counts so far.
+struct Stand {
+  bool in_group = false;
+  std::uint32_t group = 0, index = 0, length = 0, sum = 0, counted = 0;
+};
+
+// Records in `d` what the verdict `v`, at `s` after `numbers` numbers,
+// concerns: `at` is where its place is, `with_bytes` whether its bytes are
+// shown. The reading is over, so the bytes may be read on to their end.
+void record(CheckDetail& d, Verdict v, const Stand& s, std::uint64_t numbers, Reader& answer,
+            std::uint64_t at, bool with_bytes) {
+  d = CheckDetail{};
+  d.group = s.in_group ? s.group + 1 : 0;
+  d.index = s.in_group ? s.index : 0;
+  d.value = s.length;
+  d.total = s.sum;
+  d.counted = s.counted;
+  d.numbers = numbers;
+  if (v == Verdict::MissingNumber && answer.token_at_end()) {
+    d.place.known = d.place.at_end = true;
+  } else if (v != Verdict::WrongLengthCount && v != Verdict::Correct &&
+             v != Verdict::MissingOutput) {
+    d.place = with_bytes ? answer.place_reading_on(at) : answer.place_of(at, false);
+  }
+}
+
+// What the check by sorting keeps where a detail is wanted, to find the
+// first length without a piece afterwards: for every kMarkEvery-th length
+// taken, a mark of where the walk stood, with how many lengths each bucket
+// held then. A length without a piece is found in its bucket; the marks say
+// after which mark it comes, and a second reading of the answer from there
+// finds it and its place.
+struct Trail {
+  struct Mark {
+    std::uint64_t raw = 0;      // the raw offset of the length's first byte
+    std::uint64_t numbers = 0;  // the numbers taken before it
+    std::uint32_t count = 0;    // its group's count
+    Stand stand;                // with the length's index
+  };
+  static constexpr std::size_t kMarkEvery = 4096;
+  std::vector<Mark> marks;
+  std::vector<std::uint32_t> held;  // per mark, kBuckets counts
+};
+
+// Reads the answer again from mark `m`, walking as the check did, up to
+// the first non-zero length for which `is_it` holds, and records in `d`
+// what concerns it. False where the answer no longer holds it (it changed
+// since).
+template <class IsIt>
+bool reread_to(Reader& answer, std::uint32_t groups, const Trail::Mark& m, IsIt is_it,
+               CheckDetail& d) {
+  ByteSource& src = answer.source();
+  if (!src.seek(m.raw)) return false;
+  Reader in(src, answer.buffer_size(), true, answer.kernels(), true);
+  Numbers numbers(in, nullptr, true);
+  Stand s = m.stand;
+  std::uint32_t count = m.count;
+  for (;;) {
+    if (!numbers.next(s.length)) return false;
+    if (s.length != 0) {
+      if (is_it(s.length)) {
+        record(d, Verdict::LengthNotFound, s, m.numbers + numbers.taken(), in, numbers.last_start(),
+               true);
+        d.place.offset += m.raw;
+        return !in.failed();
+      }
+      s.sum += s.length;
+    } else {
+      s.index += numbers.skip_zeros(count - s.index);
+    }
+    // On to the next length, past the groups that end here.
+    while (s.index == count) {
+      if (++s.group == groups || !numbers.next(count)) return false;
+      s.sum = s.index = 0;
+      s.counted += count;
+    }
+    ++s.index;
+  }
+}
+
 // The check with the lengths matched by sorting. It walks the answer as the
 // lookup would, for everything a lookup does not decide (counts, sums, the
 // zero rule, the trailing word), and hands the non-zero lengths it takes to
@@ -124,18 +211,88 @@ class Numbers {
 // the end. If the lengths taken up to there all fit among the pieces, that
 // fault is the verdict; otherwise some length before it is not found, which
 // comes first. A length that cannot fit whatever came before ends the walk
-// at once.
-Verdict check_sorted(TaskData& task, Reader& answer) {
+// at once. With `detail`, the answer must be one that can be read again: the
+// places of the faults are tracked as the lookup tracks them, and where a
+// length has no piece, the first one in reading order is found among those
+// kept, and its place by reading the answer again from the mark before it.
+Verdict check_sorted(TaskData& task, Reader& answer, CheckDetail* detail) {
   SortedMatch match(std::move(task.lengths));  // the match holds the pieces now
   // Entries that hold 0 from the start: pieces of length 0 and lengths never read.
   const bool zero_entry = task.n > match.pieces();
+  Numbers numbers(answer, nullptr, detail != nullptr);
+  std::unique_ptr<Trail> trail(detail != nullptr ? new Trail : nullptr);
+
+  Stand s;
+  std::uint32_t count = 0;
+  // Marks where the walk stands before the non-zero length that begins at
+  // `start`, the index-th of its group, after `before` numbers.
+  auto keep = [&](std::uint64_t start, std::uint32_t index, std::uint64_t before) {
+    if (match.taken() % Trail::kMarkEvery != 0) return;
+    Stand at = s;
+    at.index = index;
+    trail->marks.push_back({answer.place_of(start, false).offset, before, count, at});
+    trail->held.resize(trail->held.size() + SortedMatch::kBuckets);
+    match.taken_per_bucket(trail->held.data() + trail->held.size() - SortedMatch::kBuckets);
+  };
+  // The first length without a piece, in reading order, where `shorts`
+  // found one in each bucket that has one: the earliest mark after which
+  // one of them comes, and from there the first of them read.
+  auto first_short = [&](const std::vector<SortedMatch::Short>& shorts) {
+    const std::uint32_t* const held = trail->held.data();
+    std::size_t from = trail->marks.size() - 1;
+    for (const SortedMatch::Short& x : shorts) {
+      std::size_t t = 0;
+      while (t + 1 < trail->marks.size() &&
+             held[(t + 1) * SortedMatch::kBuckets + x.bucket] <= x.index)
+        ++t;
+      from = std::min(from, t);
+    }
+    std::uint32_t seen[SortedMatch::kBuckets];
+    std::memcpy(seen, held + from * SortedMatch::kBuckets, sizeof seen);
+    bool had = false;
+    auto is_it = [&](std::uint32_t length) {
+      const std::size_t b = SortedMatch::bucket_of(length);
+      for (const SortedMatch::Short& x : shorts) {
+        if (x.bucket == b && x.index == seen[b]) {
+          had = x.had;
+          return true;
+        }
+      }
+      ++seen[b];
+      return false;
+    };
+    if (!reread_to(answer, task.m, trail->marks[from], is_it, *detail)) *detail = CheckDetail{};
+    detail->had_value = had;
+    return Verdict::LengthNotFound;
+  };
+  // Whether the lengths taken so far all fit; with a detail, without
+  // changing their order.
+  std::vector<SortedMatch::Short> shorts;
+  auto all_fit = [&] {
+    if (detail == nullptr) return match.fits();
+    shorts = match.shortfalls();
+    return shorts.empty();
+  };
+  // A length add() refused, or one that ended the walk: some length up to
+  // it has no piece.
+  auto refused = [&](std::uint32_t length) {
+    return detail == nullptr ? Verdict::LengthNotFound : first_short(match.shortfalls(&length));
+  };
+  auto not_fit = [&] { return detail == nullptr ? Verdict::LengthNotFound : first_short(shorts); };
+  // Records what the fault that ended the walk concerns, as the lookup does.
+  auto finish = [&](Verdict v, std::uint64_t at = 0, bool with_bytes = false) {
+    if (detail != nullptr) record(*detail, v, s, numbers.taken(), answer, at, with_bytes);
+    return v;
+  };
   // The verdict of a walk that ended at `fault`.
-  auto judged = [&](Verdict fault) { return match.fits() ? fault : Verdict::LengthNotFound; };
+  auto judged = [&](Verdict fault, std::uint64_t at = 0, bool with_bytes = false) {
+    return all_fit() ? finish(fault, at, with_bytes) : not_fit();
+  };
+  auto missing = [&] { return judged(Verdict::MissingNumber, answer.token_offset(), true); };
   // A read that failed ends the text. The lookup would have made that read
   // only if every length before it was found; otherwise it stopped earlier.
   auto failed = [&] { return judged(Verdict::MissingOutput); };
 
-  Numbers numbers(answer, nullptr, false);
   // Zeros and empty groups take no piece, and may come for ever (up to 2^32
   // counts of 2^32 - 1 zeros, or from a FIFO): the lookup would have stopped
   // at a length without a piece before them, so the lengths taken are
@@ -150,114 +307,106 @@ Verdict check_sorted(TaskData& task, Reader& answer) {
     if (numbers.taken() < next_match || match.taken() == matched) return true;
     next_match = numbers.taken() + match_every;
     matched = match.taken();
-    return match.fits();
+    return all_fit();
   };
 
-  std::uint32_t counted = 0;
-  for (std::uint32_t group = 0; group < task.m; ++group) {
-    if (!fits_so_far()) return Verdict::LengthNotFound;
-    std::uint32_t count = 0, sum = 0;
+  for (; s.group < task.m; ++s.group) {
+    if (!fits_so_far()) return not_fit();
+    s.in_group = true;
+    s.index = s.sum = count = 0;
     const bool got_count = numbers.next(count);
     if (answer.failed()) return failed();
-    if (!got_count) return judged(Verdict::MissingNumber);
-    counted += count;
-    for (std::uint32_t j = 0; j < count;) {
+    if (!got_count) return missing();
+    s.counted += count;
+    while (s.index < count) {
       // The lengths parsed ahead go in a run, up to a 0.
       const std::uint32_t* ahead = nullptr;
-      const std::size_t run = std::min<std::size_t>(numbers.ahead(&ahead), count - j);
+      const std::size_t run = std::min<std::size_t>(numbers.ahead(&ahead), count - s.index);
       std::size_t k = 0;
       for (; k < run && ahead[k] != 0; ++k) {
-        if (!match.add(ahead[k])) return Verdict::LengthNotFound;
-        sum += ahead[k];
+        if (trail) {
+          keep(numbers.start_ahead(k), s.index + static_cast<std::uint32_t>(k) + 1,
+               numbers.taken() + k);
+        }
+        if (!match.add(ahead[k])) return refused(ahead[k]);
+        s.sum += ahead[k];
       }
       numbers.drop(k);
-      j += static_cast<std::uint32_t>(k);
+      s.index += static_cast<std::uint32_t>(k);
       if (k == run && k > 0) continue;
       // A 0 comes next, or nothing is parsed ahead.
-      ++j;
-      std::uint32_t length = 0;
-      const bool got = numbers.next(length);
+      ++s.index;
+      const bool got = numbers.next(s.length);
       if (answer.failed()) return failed();
-      if (!got) return judged(Verdict::MissingNumber);
-      if (length == 0) {
+      if (!got) return missing();
+      if (s.length == 0) {
         // A 0 finds an entry once any piece is used, or where one held 0 from the start.
-        if (!zero_entry && match.taken() == 0) return judged(Verdict::LengthNotFound);
-        j += numbers.skip_zeros(count - j);
-        if (!fits_so_far()) return Verdict::LengthNotFound;
+        if (!zero_entry && match.taken() == 0)
+          return judged(Verdict::LengthNotFound, numbers.last_start(), true);
+        s.index += numbers.skip_zeros(count - s.index);
+        if (!fits_so_far()) return not_fit();
         continue;
       }
-      if (!match.add(length)) return Verdict::LengthNotFound;
-      sum += length;
+      if (trail) keep(numbers.last_start(), s.index, numbers.taken() - 1);
+      if (!match.add(s.length)) return refused(s.length);
+      s.sum += s.length;
     }
-    if (sum != task.required_sum(group)) return judged(Verdict::WrongSum);
+    if (s.sum != task.required_sum(s.group)) return judged(Verdict::WrongSum, numbers.last_start());
   }
+  s.in_group = false;
   std::uint64_t at = 0;
   const bool word = numbers.word_follows(&at);
   if (answer.failed()) return failed();
-  if (word) return judged(Verdict::ExtraWord);
-  return judged(counted != task.n ? Verdict::WrongLengthCount : Verdict::Correct);
+  if (word) return judged(Verdict::ExtraWord, at, true);
+  return judged(s.counted != task.n ? Verdict::WrongLengthCount : Verdict::Correct);
 }
 
 Verdict check_by_lookup(TaskData& task, Reader& answer, CheckDetail* detail) {
   Pool& pool = task.pool();
   Numbers numbers(answer, pool.small() ? nullptr : &pool, detail != nullptr);
-  std::uint32_t group = 0, j = 0, length = 0, sum = 0;
-  std::uint32_t counted = 0;  // the group counts so far, modulo 2^32
-  bool in_group = false;
+  Stand s;
   // Records what the verdict concerns; only runs once, at the end. `at` is
   // where the place is, `with_bytes` whether its bytes are shown.
   auto finish = [&](Verdict v, std::uint64_t at = 0, bool with_bytes = false) {
     if (detail != nullptr) {
-      *detail = CheckDetail{};
-      detail->group = in_group ? group + 1 : 0;
-      detail->index = in_group ? j : 0;
-      detail->value = length;
-      detail->total = sum;
-      detail->counted = counted;
-      detail->numbers = numbers.taken();
-      if (v == Verdict::LengthNotFound) detail->had_value = pool.had(length);
-      if (v == Verdict::MissingNumber && answer.token_at_end()) {
-        detail->place.known = detail->place.at_end = true;
-      } else if (v != Verdict::WrongLengthCount && v != Verdict::Correct) {
-        // The reading is over, so the bytes may be read on to their end.
-        detail->place = with_bytes ? answer.place_reading_on(at) : answer.place_of(at, false);
-      }
+      record(*detail, v, s, numbers.taken(), answer, at, with_bytes);
+      if (v == Verdict::LengthNotFound) detail->had_value = pool.had(s.length);
     }
     return v;
   };
   auto missing = [&] { return finish(Verdict::MissingNumber, answer.token_offset(), true); };
-  for (; group < task.m; ++group) {
-    in_group = true;
-    j = 0;
-    sum = 0;
+  for (; s.group < task.m; ++s.group) {
+    s.in_group = true;
+    s.index = 0;
+    s.sum = 0;
     std::uint32_t count = 0;
     if (!numbers.next(count)) return missing();
-    counted += count;
-    while (j < count) {
+    s.counted += count;
+    while (s.index < count) {
       // The lengths parsed ahead go in a run, up to a 0 or one not found,
       // which the steps below take one at a time.
       const std::uint32_t* ahead = nullptr;
-      const std::size_t run = std::min<std::size_t>(numbers.ahead(&ahead), count - j);
-      std::size_t k = 0;
-      for (; k < run && ahead[k] != 0 && pool.take(ahead[k]); ++k) sum += ahead[k];
+      const std::size_t run = std::min<std::size_t>(numbers.ahead(&ahead), count - s.index);
+      const std::size_t k = pool.take_run(ahead, run);
+      for (std::size_t i = 0; i < k; ++i) s.sum += ahead[i];
       if (k > 0) {
         numbers.drop(k);
-        j += static_cast<std::uint32_t>(k);
+        s.index += static_cast<std::uint32_t>(k);
         if (k == run) continue;
       }
-      ++j;
-      if (!numbers.next(length)) return missing();
-      if (!pool.take(length)) return finish(Verdict::LengthNotFound, numbers.last_start(), true);
-      sum += length;
+      ++s.index;
+      if (!numbers.next(s.length)) return missing();
+      if (!pool.take(s.length)) return finish(Verdict::LengthNotFound, numbers.last_start(), true);
+      s.sum += s.length;
       // Once a 0 is found, every later 0 is found too and changes nothing,
       // so a run of them is only counted.
-      if (length == 0) j += numbers.skip_zeros(count - j);
+      if (s.length == 0) s.index += numbers.skip_zeros(count - s.index);
     }
-    if (sum != task.required_sum(group)) return finish(Verdict::WrongSum, numbers.last_start());
+    if (s.sum != task.required_sum(s.group)) return finish(Verdict::WrongSum, numbers.last_start());
   }
-  in_group = false;
+  s.in_group = false;
   if (std::uint64_t at = 0; numbers.word_follows(&at)) return finish(Verdict::ExtraWord, at, true);
-  if (counted != task.n) return finish(Verdict::WrongLengthCount);
+  if (s.counted != task.n) return finish(Verdict::WrongLengthCount);
   return finish(Verdict::Correct);
 }
 
@@ -265,16 +414,23 @@ Verdict check_by_lookup(TaskData& task, Reader& answer, CheckDetail* detail) {
 
 Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail, Matching matching,
                      std::size_t sort_from) {
+  // With a detail, sorting needs an answer that can be read again, to find
+  // the place of a length without a piece.
+  const bool sortable = !task.pooled() && (detail == nullptr || answer.lines_afterwards());
   if (matching == Matching::Automatic) {
-    matching = detail == nullptr && task.lengths.size() >= sort_from &&
+    matching = sortable && task.lengths.size() >= sort_from &&
                        estimate_distinct(task.lengths.data(), task.lengths.size()) >= sort_from
                    ? Matching::Sorted
                    : Matching::Lookup;
   }
-  if (matching == Matching::Sorted && detail == nullptr && !task.pooled())
-    return check_sorted(task, answer);
-  const Verdict v = check_by_lookup(task, answer, detail);
-  if (answer.failed()) return Verdict::MissingOutput;
+  Verdict v = Verdict::MissingOutput;
+  if (matching == Matching::Sorted && sortable) {
+    v = check_sorted(task, answer, detail);  // it says itself what a failed read means
+    if (detail == nullptr) return v;
+  } else {
+    v = check_by_lookup(task, answer, detail);
+    if (answer.failed()) return Verdict::MissingOutput;
+  }
   // A place read with its lines left for afterwards gets them now.
   if (detail != nullptr && detail->place.known && detail->place.line == 0)
     find_line(answer.source(), detail->place, answer.kernels());

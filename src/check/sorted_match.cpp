@@ -45,6 +45,65 @@ bool SortedMatch::fits() {
   return true;
 }
 
+void SortedMatch::taken_per_bucket(std::uint32_t* counts) const {
+  for (std::size_t b = 0; b < kBuckets; ++b) counts[b] = fill_[b] - start_[b];
+}
+
+std::vector<SortedMatch::Short> SortedMatch::shortfalls(const std::uint32_t* refused) {
+  const std::uint32_t refused_hash = refused != nullptr ? hash_length(*refused) : 0;
+  const std::size_t refused_bucket = refused != nullptr ? refused_hash >> kShift : kBuckets;
+  std::size_t most = 0;
+  for (std::size_t b = 0; b < kBuckets; ++b)
+    most = std::max<std::size_t>(most, start_[b + 1] - start_[b]);
+  // A region holds no more than its bucket's pieces; the refused length is one more.
+  std::vector<std::uint32_t> part(most + 1), scratch(most + 1);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> short_of;  // hash, pieces with it
+  std::vector<Short> found;
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    const std::uint32_t* const in_order = taken_.data() + start_[b];
+    const std::size_t kept = fill_[b] - start_[b];
+    const std::size_t count = kept + (b == refused_bucket ? 1 : 0);
+    if (count == 0) continue;
+    std::uint32_t* const whole = pieces_.data() + start_[b];
+    const std::size_t whole_count = start_[b + 1] - start_[b];
+    sort_bucket(whole, whole_count, scratch.data());
+    std::memcpy(part.data(), in_order, kept * sizeof *in_order);
+    if (count > kept) part[kept] = refused_hash;
+    sort_bucket(part.data(), count, scratch.data());
+    const bool fit =
+        count == whole_count
+            ? std::memcmp(part.data(), whole, count * sizeof *whole) == 0
+            : count < whole_count && fits_within(part.data(), count, whole, whole_count);
+    if (fit) continue;
+    // The hashes of which the bucket holds more than the pieces.
+    short_of.clear();
+    const std::uint32_t* w = whole;
+    const std::uint32_t* const w_end = whole + whole_count;
+    for (std::size_t i = 0; i < count;) {
+      const std::uint32_t h = part[i];
+      std::uint32_t in_part = 0, in_whole = 0;
+      for (; i < count && part[i] == h; ++i) ++in_part;
+      while (w != w_end && *w < h) ++w;
+      for (; w != w_end && *w == h; ++w) ++in_whole;
+      if (in_part > in_whole) short_of.emplace_back(h, in_whole);
+    }
+    // The first of them, in the order taken, to find no piece left.
+    std::vector<std::uint32_t> seen(short_of.size(), 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint32_t h = i < kept ? in_order[i] : refused_hash;
+      const auto it = std::lower_bound(short_of.begin(), short_of.end(),
+                                       std::pair<std::uint32_t, std::uint32_t>{h, 0});
+      if (it == short_of.end() || it->first != h) continue;
+      if (seen[static_cast<std::size_t>(it - short_of.begin())]++ == it->second) {
+        found.push_back(
+            {static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(i), it->second > 0});
+        break;
+      }
+    }
+  }
+  return found;
+}
+
 void sort_bucket(std::uint32_t* values, std::size_t count, std::uint32_t* scratch) {
   // Small buckets are not worth the counts.
   if (count < 64) {

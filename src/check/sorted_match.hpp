@@ -69,11 +69,27 @@ class SortedMatch {
   // counted: whether they form a sub-multiset of them.
   bool fits();
 
- private:
+  // The buckets, and the bucket of a length.
   static constexpr unsigned kBucketBits = 8;
   static constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
   static constexpr unsigned kShift = 32 - kBucketBits;
+  static std::size_t bucket_of(std::uint32_t length) { return hash_length(length) >> kShift; }
+  // How many of the answer's lengths each bucket holds: kBuckets counts.
+  void taken_per_bucket(std::uint32_t* counts) const;
 
+  // A length that finds no piece left in its turn, as found in its bucket.
+  struct Short {
+    std::uint32_t bucket = 0;
+    std::uint32_t index = 0;  // among the bucket's lengths, in the order they were taken
+    bool had = false;         // some piece has that length
+  };
+  // For each bucket where a length finds no piece left in its turn, the
+  // first such length; `refused`, where given, is a length that add()
+  // refused, taken after all the others. Empty when all fit, as fits()
+  // says. The answer's lengths stay in the order they were taken.
+  std::vector<Short> shortfalls(const std::uint32_t* refused = nullptr);
+
+ private:
   LargeArray pieces_;  // the pieces' hashes, bucket by bucket
   LengthList taken_;   // the answer's, in regions of the same bounds
   std::uint32_t start_[kBuckets + 1] = {};

@@ -10,10 +10,13 @@ namespace {
 
 // The moduli the residue proofs try, from 2 up.
 constexpr std::uint32_t kResidueModuli = 64;
-// Table words times distinct lengths that the subset-sum proof may cost:
-// about 10 ms.
+// Table words times distinct lengths that the subset-sum proof among the
+// quick ones may cost: about 10 ms.
 constexpr std::size_t kSubsetSumWork = std::size_t{1} << 24;
 constexpr std::size_t kUnreachable = static_cast<std::size_t>(-1);
+// Pieces, at most, per bit of the largest sum looked up for which a
+// subset-sum table is likely to hold a gap worth building it for.
+constexpr std::size_t kPiecesPerBit = 4;
 
 // The distinct values of sorted `v`, each with its count.
 std::vector<std::pair<std::uint32_t, std::size_t>> counted(const std::vector<std::uint32_t>& v) {
@@ -129,22 +132,80 @@ std::string quick_proof(const std::vector<std::uint32_t>& pieces,
              " lengths that are not multiples of " + decimal(d) + ", but there are " +
              decimal(pieces_off);
   }
-  // Every sum as a subset sum of all pieces, where that table is small. A
-  // set adds up to s when the others add up to all - s: the table goes up
-  // to the smaller of the two.
-  std::uint64_t top = 0;
-  for (std::uint32_t s : sums) top = std::max(top, std::min<std::uint64_t>(s, all - s));
-  const std::size_t words = static_cast<std::size_t>(top / 64 + 1);
-  if (words * 8 > budget || words * piece_values.size() > kSubsetSumWork) return {};
-  std::vector<std::uint64_t> bits(words, 0);
-  bits[0] = 1;
-  for (const auto& [v, count] : piece_values) {
-    if (Clock::now() >= deadline) return {};
-    add_pieces(bits.data(), words, v, count);
+  return subset_sum_proof(pieces, sums, budget, kSubsetSumWork, deadline);
+}
+
+namespace {
+
+// The table of subset_sum_proof: every piece but one longest, up to `top`.
+struct SubsetTable {
+  std::uint64_t rest = 0, top = 0;    // the others' total; the largest sum looked up
+  std::size_t words = 0, passes = 0;  // passes over the table, for all the others
+};
+
+// A set of the others adds up to v exactly when the rest of them add up to
+// rest - v: the table goes up to the smaller of the two.
+std::uint64_t folded(std::uint64_t v, std::uint64_t rest) { return std::min(v, rest - v); }
+
+SubsetTable subset_table(const std::vector<std::uint32_t>& pieces,
+                         const std::vector<std::uint32_t>& sums) {
+  SubsetTable t;
+  const std::uint32_t longest = pieces.front();
+  for (std::uint32_t v : pieces) t.rest += v;
+  t.rest -= longest;
+  for (std::uint32_t s : sums) {
+    if (s <= t.rest) t.top = std::max(t.top, folded(s, t.rest));
+    if (s >= longest) t.top = std::max(t.top, folded(s - longest, t.rest));
   }
-  for (std::uint32_t s : sums)
-    if (!test_bit(bits.data(), std::min<std::uint64_t>(s, all - s)))
-      return "no set of pieces adds up to the sum " + decimal(s);
+  t.words = static_cast<std::size_t>(t.top / 64 + 1);
+  auto others = counted(pieces);
+  --others.front().second;
+  for (const auto& [v, count] : others)  // add_pieces takes parts of 1, 2, 4, ...
+    for (std::size_t left = count, part = 1; left > 0; part *= 2) {
+      left -= std::min(left, part);
+      ++t.passes;
+    }
+  return t;
+}
+
+}  // namespace
+
+TableCost subset_sum_cost(const std::vector<std::uint32_t>& pieces,
+                          const std::vector<std::uint32_t>& sums) {
+  const SubsetTable t = subset_table(pieces, sums);
+  std::size_t bits = 1;
+  while (bits < 64 && (t.top >> bits) != 0) ++bits;
+  return {t.words * std::max<std::size_t>(t.passes, 1), t.words * 8,
+          pieces.size() - 1 <= kPiecesPerBit * bits};
+}
+
+std::string subset_sum_proof(const std::vector<std::uint32_t>& pieces,
+                             const std::vector<std::uint32_t>& sums, std::size_t budget,
+                             std::size_t work, Clock::time_point deadline) {
+  const SubsetTable t = subset_table(pieces, sums);
+  const TableCost cost = subset_sum_cost(pieces, sums);
+  if (cost.bytes > budget || cost.work > work) return {};
+  std::vector<std::uint64_t> bits(t.words, 0);
+  bits[0] = 1;
+  auto others = counted(pieces);
+  --others.front().second;  // one longest piece is left out
+  for (const auto& [v, count] : others) {
+    if (Clock::now() >= deadline) return {};
+    add_pieces(bits.data(), t.words, v, count);
+  }
+  const auto reach = [&](std::uint64_t v) {
+    return v <= t.rest && test_bit(bits.data(), folded(v, t.rest));
+  };
+  const std::uint32_t longest = pieces.front();
+  bool completes = false;  // some sum less the longest piece is a set of the others
+  for (std::uint32_t s : sums) {
+    const bool with_longest = s >= longest && reach(s - longest);
+    if (!reach(s) && !with_longest) return "no set of pieces adds up to the sum " + decimal(s);
+    completes = completes || with_longest;
+  }
+  if (!completes)
+    return "no set of the other pieces adds up to any sum less the longest piece, " +
+           decimal(longest);
   return {};
 }
 

@@ -9,8 +9,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <queue>
 #include <utility>
@@ -22,8 +25,9 @@ namespace vesk::solve {
 
 class Repair {
  public:
-  // The meet-in-the-middle tables of up to 30 pieces.
-  static constexpr std::size_t kFixedBytes = std::size_t{2} << 20;
+  // The meet-in-the-middle tables of up to 30 pieces (2 MiB), and the
+  // pairs of up to kLocal pieces (1 MiB).
+  static constexpr std::size_t kFixedBytes = std::size_t{3} << 20;
 
   // `pieces`: longest first; `pieces` and `sums` all above 0, with the
   // same total; both outlive the repair. Its tables beyond about 40 bytes
@@ -33,6 +37,7 @@ class Repair {
       : piece_(pieces),
         sum_(sums),
         bins_(sums.size()),
+        where_(pieces.size(), 0),
         err_(sums.size(), 0),
         off_pos_(sums.size(), 0),
         sample_(sample_within(budget)) {
@@ -44,6 +49,7 @@ class Repair {
       const std::size_t best = lacking.top().second;
       lacking.pop();
       bins_[best].push_back(i);
+      where_[i] = static_cast<std::uint32_t>(best);
       err_[best] += pieces[i];
       lacking.push({-err_[best], best});
     }
@@ -84,7 +90,14 @@ class Repair {
         resplit3(g[0], g[1], g[2]);
       } else if (off_.size() >= 2 && how != 3) {
         // Two groups off their sums: the smaller sum is met, if it can be.
-        while (b == a) b = off_[pick(off_.size())];
+        // With many off, of a few drawn, the one whose error best cancels
+        // a's, so that the other can meet its sum too.
+        const std::size_t draws = off_.size() > kManyOff ? kPartners : 1;
+        for (std::size_t t = 0; t < draws || b == a; ++t) {
+          const std::size_t c = off_[pick(off_.size())];
+          if (c != a && (b == a || std::abs(err_[a] + err_[c]) < std::abs(err_[a] + err_[b])))
+            b = c;
+        }
         if (sum_[a] < sum_[b]) std::swap(a, b);
         resplit(a, b);
       } else {
@@ -117,6 +130,16 @@ class Repair {
   static constexpr std::size_t kFew = 8;  // pieces, at most, in a group refilled from all
   // Sets of pieces that meet a sum, at most, a refill draws from.
   static constexpr std::size_t kWays = 64;
+  // Pieces and pairs, at most, a refill tries to make sets of three and four.
+  static constexpr std::size_t kTries = 4096;
+  // Refills between two samples of the pieces for the table of pairs.
+  static constexpr std::size_t kNewSampleEvery = 256;
+  // Pieces that fit, at most, whose pairs a refill makes for itself.
+  static constexpr std::size_t kLocal = 256;
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  // Groups off their sums drawn to find a partner for one, when more than
+  // kManyOff are off (with few, the draw stays random).
+  static constexpr std::size_t kPartners = 8, kManyOff = 16;
 
   struct Pair {
     std::int64_t sum;
@@ -133,9 +156,8 @@ class Repair {
   // them add up to its sum.
   void refill_from_sample(std::size_t g) {
     pool_.clear();
-    const std::vector<char> ok = takeable(g);
     for (std::uint32_t i = 0; i < piece_.size(); ++i)
-      if (piece_[i] <= sum_[g] && ok[i]) pool_.push_back(i);
+      if (piece_[i] <= sum_[g] && takeable(i, g)) pool_.push_back(i);
     for (std::size_t i = 0; i < pool_.size() && i < kPool3; ++i)
       std::swap(pool_[i], pool_[i + pick(pool_.size() - i)]);
     const std::size_t q = std::min(pool_.size(), kPool3);
@@ -151,84 +173,139 @@ class Repair {
 
   // Fills group g with 1 to 4 pieces from anywhere that add up to its sum,
   // one such set drawn at random; its old pieces go where most is missing.
+  // Pairs come from the pieces that fit, when there are at most kLocal of
+  // them, else from a sample of all pieces drawn anew now and then.
   void refill(std::size_t g, Clock::time_point until) {
     const std::int64_t want = sum_[g];
-    std::vector<std::uint32_t> all;
-    const std::vector<char> ok = takeable(g);
-    for (std::uint32_t i = 0; i < piece_.size(); ++i)
-      if (piece_[i] <= want && ok[i]) all.push_back(i);
-    // At most sample_ of them, drawn at random, so that the pairs stay
-    // within the budget.
+    // piece_ is longest first: the pieces that fit are [fit, n).
+    const std::size_t n = piece_.size();
+    const auto fit = static_cast<std::size_t>(std::lower_bound(piece_.begin(), piece_.end(),
+                                                               static_cast<std::uint32_t>(want),
+                                                               std::greater<>()) -
+                                              piece_.begin());
+    const std::vector<Pair>* table = &pairs_;
+    if (n - fit <= kLocal) {
+      // Kept for the next refill of a sum with the same pieces that fit.
+      if (local_fit_ != fit || local_want_ != want) {
+        local_fit_ = n;
+        local_.resize(n - fit);
+        for (std::size_t i = fit; i < n; ++i) local_[i - fit] = static_cast<std::uint32_t>(i);
+        if (!pairs_of(local_, want, local_pairs_, until)) return;
+        local_fit_ = fit;
+        local_want_ = want;
+      }
+      table = &local_pairs_;
+    } else if (pairs_.empty() || (n > sample_ && refills_++ % kNewSampleEvery == 0)) {
+      if (!sample_pairs(until)) return;
+    }
+    found_.clear();
+    const auto pairs = [&](std::int64_t v, auto&& with) {
+      auto it = std::lower_bound(table->begin(), table->end(), v,
+                                 [](const Pair& l, std::int64_t x) { return l.sum < x; });
+      for (std::size_t k = 0; it != table->end() && it->sum == v && k < kWays; ++it, ++k) with(*it);
+    };
+    const auto ok = [&](std::initializer_list<std::uint32_t> set) {
+      for (std::uint32_t i : set)
+        if (!takeable(i, g)) return false;
+      return true;
+    };
+    // Pieces of one length stand together.
+    for (std::size_t i = fit; i < n && piece_[i] == want && found_.size() < kWays; ++i)
+      if (ok({static_cast<std::uint32_t>(i)}))
+        found_.push_back({static_cast<std::uint32_t>(i), kNone, kNone, kNone});
+    pairs(want, [&](const Pair& p) {
+      if (found_.size() < kWays && ok({p.i, p.j})) found_.push_back({p.i, p.j, kNone, kNone});
+    });
+    // Three pieces: each piece that fits (or kTries drawn at random), from
+    // one drawn on, and a pair.
+    const std::size_t fits = n - fit, first = fits > 0 ? pick(fits) : 0;
+    for (std::size_t t = 0; t < std::min(fits, kTries) && found_.size() < kWays; ++t) {
+      const auto k =
+          static_cast<std::uint32_t>(fit + (fits <= kTries ? (first + t) % fits : pick(fits)));
+      pairs(want - piece_[k], [&](const Pair& p) {
+        if (found_.size() < kWays && p.i != k && p.j != k && ok({k, p.i, p.j}))
+          found_.push_back({k, p.i, p.j, kNone});
+      });
+    }
+    // Four: each pair up to half the sum (or kTries drawn at random), and a pair.
+    const auto half = static_cast<std::size_t>(
+        std::upper_bound(table->begin(), table->end(), want / 2,
+                         [](std::int64_t x, const Pair& r) { return x < r.sum; }) -
+        table->begin());
+    const std::size_t from = half > 0 ? pick(half) : 0;
+    for (std::size_t t = 0; t < std::min(half, kTries) && found_.size() < kWays; ++t) {
+      const Pair& x = (*table)[half <= kTries ? (from + t) % half : pick(half)];
+      pairs(want - x.sum, [&](const Pair& p) {
+        if (found_.size() < kWays && p.i != x.i && p.i != x.j && p.j != x.i && p.j != x.j &&
+            ok({x.i, x.j, p.i, p.j}))
+          found_.push_back({x.i, x.j, p.i, p.j});
+      });
+    }
+    if (found_.empty()) return;
+    std::vector<std::uint32_t> take;
+    for (std::uint32_t i : found_[pick(found_.size())])
+      if (i != kNone) take.push_back(i);
+    move_into(g, take);
+  }
+
+  // The pairs of `of` within `largest`, sorted by sum; false when the
+  // time ran out first.
+  bool pairs_of(const std::vector<std::uint32_t>& of, std::int64_t largest, std::vector<Pair>& out,
+                Clock::time_point until) const {
+    out.clear();
+    for (std::size_t x = 0; x < of.size(); ++x) {
+      if (x % 64 == 0 && Clock::now() >= until) return false;
+      for (std::size_t y = x + 1; y < of.size(); ++y) {
+        const std::int64_t v = std::int64_t{piece_[of[x]]} + piece_[of[y]];
+        if (v <= largest) out.push_back({v, of[x], of[y]});
+      }
+    }
+    radix_sort(out, [](const Pair& p) { return static_cast<std::uint64_t>(p.sum); });
+    return true;
+  }
+
+  // The pairs of a sample of sample_ pieces drawn at random (of all of
+  // them, when there are no more), within the largest sum; false when the
+  // time ran out.
+  bool sample_pairs(Clock::time_point until) {
+    std::vector<std::uint32_t> all(piece_.size());
+    for (std::uint32_t i = 0; i < all.size(); ++i) all[i] = i;
     for (std::size_t i = 0; i < all.size() && i < sample_; ++i)
       std::swap(all[i], all[i + pick(all.size() - i)]);
     if (all.size() > sample_) all.resize(sample_);
-    // Sums of pairs, sorted.
-    std::vector<Pair>& pairs = pairs_;
-    pairs.clear();
-    for (std::size_t x = 0; x < all.size(); ++x) {
-      if (x % 64 == 0 && Clock::now() >= until) return;
-      for (std::size_t y = x + 1; y < all.size(); ++y) {
-        const std::int64_t v = std::int64_t{piece_[all[x]]} + piece_[all[y]];
-        if (v <= want) pairs.push_back({v, all[x], all[y]});
-      }
+    if (!pairs_of(all, *std::max_element(sum_.begin(), sum_.end()), pairs_, until)) {
+      pairs_.clear();
+      return false;
     }
-    radix_sort(pairs, [](const Pair& x) { return static_cast<std::uint64_t>(x.sum); });
-    const auto find_pair = [&](std::int64_t v) {
-      return std::lower_bound(pairs.begin(), pairs.end(), v,
-                              [](const Pair& l, std::int64_t x) { return l.sum < x; });
-    };
-    std::vector<std::vector<std::uint32_t>> found;
-    const std::size_t kMax = kWays;
-    for (std::uint32_t i : all)
-      if (piece_[i] == want && found.size() < kMax) found.push_back({i});
-    for (auto it = find_pair(want); it != pairs.end() && it->sum == want && found.size() < kMax;
-         ++it)
-      found.push_back({it->i, it->j});
-    for (std::uint32_t k : all)
-      for (auto it = find_pair(want - piece_[k]);
-           it != pairs.end() && it->sum == want - piece_[k] && found.size() < kMax; ++it)
-        if (it->i != k && it->j != k) found.push_back({k, it->i, it->j});
-    for (std::size_t x = 0; x < pairs.size() && found.size() < kMax; ++x) {
-      if (pairs[x].sum * 2 > want || (x % 4096 == 0 && Clock::now() >= until)) break;
-      for (auto it = find_pair(want - pairs[x].sum);
-           it != pairs.end() && it->sum == want - pairs[x].sum && found.size() < kMax; ++it) {
-        const Pair& o = *it;
-        if (o.i != pairs[x].i && o.i != pairs[x].j && o.j != pairs[x].i && o.j != pairs[x].j)
-          found.push_back({pairs[x].i, pairs[x].j, o.i, o.j});
-      }
-    }
-    if (found.empty()) return;
-    move_into(g, found[pick(found.size())]);
+    if (pairs_.empty()) pairs_.push_back({0, 0, 0});  // stands for none: no sum is 0
+    return true;
   }
 
-  // Whether a refill may take piece i: not from a group of few pieces that
-  // meets its sum, which has few ways to do so again.
-  std::vector<char> takeable(std::size_t g) const {
-    std::vector<char> ok(piece_.size(), 1);
-    for (std::size_t j = 0; j < bins_.size(); ++j)
-      if (j != g && err_[j] == 0 && bins_[j].size() <= kFew)
-        for (std::uint32_t i : bins_[j]) ok[i] = 0;
-    return ok;
+  // Whether a refill of group g may take piece i: not from another group of
+  // few pieces that meets its sum, which has few ways to do so again.
+  bool takeable(std::uint32_t i, std::size_t g) const {
+    const std::size_t j = where_[i];
+    return j == g || err_[j] != 0 || bins_[j].size() > kFew;
   }
 
   // Makes `take` the pieces of group g; its old pieces go where most is missing.
   void move_into(std::size_t g, const std::vector<std::uint32_t>& take) {
-    std::vector<std::uint32_t> old = bins_[g];
-    bins_[g].clear();
-    for (auto& bin : bins_)
-      bin.erase(std::remove_if(bin.begin(), bin.end(),
-                               [&](std::uint32_t i) {
-                                 return std::find(take.begin(), take.end(), i) != take.end();
-                               }),
-                bin.end());
+    const std::vector<std::uint32_t> old = bins_[g];
+    for (std::uint32_t i : take) {
+      if (where_[i] == g) continue;
+      auto& bin = bins_[where_[i]];
+      bin.erase(std::find(bin.begin(), bin.end(), i));
+      refresh({where_[i]});
+    }
     bins_[g] = take;
-    for (std::size_t j = 0; j < bins_.size(); ++j) refresh({j});
+    refresh({g});
     for (std::uint32_t i : old) {
       if (std::find(take.begin(), take.end(), i) != take.end()) continue;
       std::size_t best = g == 0 ? 1 : 0;
       for (std::size_t j = 0; j < bins_.size(); ++j)
         if (j != g && err_[j] < err_[best]) best = j;
       bins_[best].push_back(i);
+      where_[i] = static_cast<std::uint32_t>(best);
       set_error(best, err_[best] + piece_[i]);
     }
   }
@@ -257,11 +334,15 @@ class Repair {
     refresh({a, b});
   }
 
-  // Takes the loads of `groups` anew, and the list of groups off their sums.
+  // Takes the loads of `groups` anew, where their pieces are, and the list
+  // of groups off their sums.
   void refresh(std::initializer_list<std::size_t> groups) {
     for (std::size_t j : groups) {
       std::int64_t load = 0;
-      for (std::uint32_t i : bins_[j]) load += piece_[i];
+      for (std::uint32_t i : bins_[j]) {
+        load += piece_[i];
+        where_[i] = static_cast<std::uint32_t>(j);
+      }
       set_error(j, load - sum_[j]);
     }
   }
@@ -285,12 +366,11 @@ class Repair {
   // The subset of pool_[0, q) (as a bit mask) whose sum is nearest `target`.
   std::uint32_t closest_subset(std::size_t q, std::int64_t target) {
     const std::size_t h = q / 2;
-    sorted_sums(0, h, half_);
-    sorted_sums(h, q - h, other_);
+    const std::size_t halves = sorted_sums(0, h, half_), others = sorted_sums(h, q - h, other_);
     std::int64_t best = -1;
     std::uint32_t best_mask = 0;
-    std::size_t i = 0, j = other_.size();
-    while (i < half_.size() && j > 0) {
+    std::size_t i = 0, j = others;
+    while (i < halves && j > 0) {
       const std::int64_t sum = half_[i].first + other_[j - 1].first;
       const std::int64_t d = sum > target ? sum - target : target - sum;
       if (best < 0 || d < best) {
@@ -308,20 +388,33 @@ class Repair {
   }
 
   // The sums of every subset of pool_[first, first + count), sorted, each
-  // with its mask (bit i: pool_[first + i]); built by merging, no sort.
-  void sorted_sums(std::size_t first, std::size_t count,
-                   std::vector<std::pair<std::int64_t, std::uint32_t>>& out) {
-    out.assign(1, {0, 0});
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t size = out.size();
-      scratch_.resize(size);
+  // with its mask (bit i: pool_[first + i]), in out[0, 2^count); built by
+  // merging, no sort. Returns 2^count. The buffers only grow, so that a
+  // step writes no more than it uses.
+  std::size_t sorted_sums(std::size_t first, std::size_t count,
+                          std::vector<std::pair<std::int64_t, std::uint32_t>>& out) {
+    const std::size_t total = std::size_t{1} << count;
+    for (auto* v : {&out, &scratch_, &merged_})
+      if (v->size() < total) v->resize(total);
+    out[0] = {0, 0};
+    std::size_t size = 1;
+    for (std::size_t i = 0; i < count; ++i, size *= 2) {
       const std::int64_t v = piece_[pool_[first + i]];
       for (std::size_t e = 0; e < size; ++e)
         scratch_[e] = {out[e].first + v, out[e].second | (1u << i)};
-      merged_.resize(2 * size);
-      std::merge(out.begin(), out.end(), scratch_.begin(), scratch_.end(), merged_.begin());
+      // A merge without branches: which side is next is a random guess.
+      std::size_t x = 0, y = 0, k = 0;
+      while (x < size && y < size) {
+        const bool left = out[x].first <= scratch_[y].first;
+        merged_[k++] = left ? out[x] : scratch_[y];
+        x += left;
+        y += !left;
+      }
+      while (x < size) merged_[k++] = out[x++];
+      while (y < size) merged_[k++] = scratch_[y++];
       out.swap(merged_);
     }
+    return size;
   }
 
   // Every subset of pool_[0, q) (as bit masks) that adds up to `target`,
@@ -330,11 +423,10 @@ class Repair {
                      std::vector<std::uint32_t>& out) {
     out.clear();
     const std::size_t h = q / 2;
-    sorted_sums(0, h, half_);
-    sorted_sums(h, q - h, other_);
+    const std::size_t halves = sorted_sums(0, h, half_), others = sorted_sums(h, q - h, other_);
     // Two fingers: half_ up, other_ down.
-    std::size_t i = 0, j = other_.size();
-    while (i < half_.size() && j > 0 && out.size() < limit) {
+    std::size_t i = 0, j = others;
+    while (i < halves && j > 0 && out.size() < limit) {
       const std::int64_t s = half_[i].first + other_[j - 1].first;
       if (s < target) {
         ++i;
@@ -394,13 +486,20 @@ class Repair {
   const std::vector<std::uint32_t>& piece_;
   const std::vector<std::uint32_t>& sum_;
   std::vector<std::vector<std::uint32_t>> bins_;  // piece indices by group
+  std::vector<std::uint32_t> where_;              // the group of each piece
   std::vector<std::int64_t> err_;                 // load minus sum, by group
   std::vector<std::size_t> off_;                  // the groups off their sums
   std::vector<std::size_t> off_pos_;              // where each of them stands in off_
   std::vector<std::uint32_t> pool_;
   std::vector<std::pair<std::int64_t, std::uint32_t>> half_;
   std::vector<std::pair<std::int64_t, std::uint32_t>> other_, scratch_, merged_;
-  std::vector<Pair> pairs_;
+  std::vector<Pair> pairs_;        // of a sample of the pieces, by sum
+  std::vector<Pair> local_pairs_;  // of the pieces [local_fit_, n), within local_want_
+  std::vector<std::uint32_t> local_;
+  std::size_t local_fit_ = static_cast<std::size_t>(-1);
+  std::int64_t local_want_ = 0;
+  std::vector<std::array<std::uint32_t, 4>> found_;
+  std::size_t refills_ = 0;
   const std::size_t sample_;
   std::uint64_t rng_ = 0x9E3779B97F4A7C15ull;
 };

@@ -26,6 +26,8 @@ constexpr std::size_t kFixedBytes = Repair::kFixedBytes + (std::size_t{64} << 10
 constexpr unsigned kFirstDiveBits = 12, kBoundedDives = 40;
 // How many times as long as a dive took the repair works after it.
 constexpr int kRepairShare = 30;
+// Word steps a second of the subset-sum table, about, on the slower machines.
+constexpr double kWordStepsPerSecond = 1e9;
 // A time limit beyond this many seconds (about 31 years) is none.
 constexpr double kNoTimeLimit = 1e9;
 
@@ -96,24 +98,43 @@ Result solve(const Instance& instance, const Limits& limits) {
     std::string proof = quick_proof(pieces, positive, budget, deadline);
     if (!proof.empty()) return no_split(std::move(proof));
     if (out_of_time()) return unknown(kTimeRanOut);
+    // The subset-sum proof that was too large for the quick ones runs once
+    // the dives have taken as long as it should, with the search's and the
+    // repair's memory given back for its table.
+    const TableCost deep = subset_sum_cost(pieces, positive);
+    bool deep_due = deep.sparse && deep.bytes <= budget;
+    const auto deep_seconds = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(deep.work) / kWordStepsPerSecond));
     // A quarter of the budget for the repair, the rest for the search.
-    Search search(pieces, positive, budget - budget / 4, deadline);
+    std::optional<Search> search;
     std::optional<Repair> repair;
+    const Clock::time_point search_start = Clock::now();
     // Dives with a bound that doubles, the first one taking the most of
     // each length, later ones a random count; the bound grows without end,
     // so the search stays complete. After each dive that reached its bound,
     // the repair works kRepairShare times as long as the dive took.
     for (unsigned round = 0;; ++round) {
+      if (deep_due && Clock::now() - search_start >= deep_seconds) {
+        deep_due = false;
+        if (Clock::now() + deep_seconds < deadline) {
+          search.reset();
+          repair.reset();
+          proof = subset_sum_proof(pieces, positive, budget, deep.work, deadline);
+          if (!proof.empty()) return no_split(std::move(proof));
+          if (out_of_time()) return unknown(kTimeRanOut);
+        }
+      }
+      if (!search) search.emplace(pieces, positive, budget - budget / 4, deadline);
       const std::uint64_t moves =
           round >= kBoundedDives ? 0 : std::uint64_t{1} << (kFirstDiveBits + round);
       const Clock::time_point start = Clock::now();
-      const Search::Outcome outcome = search.dive(moves, round > 0);
+      const Search::Outcome outcome = search->dive(moves, round > 0);
       if (outcome == Search::Outcome::NoSplit)
         return no_split("the search tried every way to fill the groups");
       if (outcome == Search::Outcome::OutOfTime) return unknown(kTimeRanOut);
       if (outcome == Search::Outcome::Found) {
         // Groups of one sum are interchangeable: hand them out in input order.
-        auto filled = search.groups();
+        auto filled = search->groups();
         std::sort(filled.begin(), filled.end(),
                   [](const auto& a, const auto& b) { return a.first > b.first; });
         std::vector<std::size_t> order(sums.size());
@@ -126,13 +147,15 @@ Result solve(const Instance& instance, const Limits& limits) {
       }
       if (!repair) repair.emplace(pieces, positive, budget / 4);
       const Clock::time_point now = Clock::now();
-      if (repair->run(std::min(deadline, now + kRepairShare * (now - start)))) {
+      Clock::time_point until = std::min(deadline, now + kRepairShare * (now - start));
+      if (deep_due) until = std::min(until, std::max(now, search_start + deep_seconds));
+      if (repair->run(until)) {
         for (std::size_t i = 0, j = 0; i < sums.size(); ++i)
           if (sums[i] > 0) res.groups[i] = repair->lengths(j++);
         break;
       }
       if (out_of_time()) return unknown(kTimeRanOut);
-      search.restart();
+      search->restart();
     }
   }
   res.groups[zero_group].insert(res.groups[zero_group].end(), zeros, 0u);

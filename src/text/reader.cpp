@@ -247,6 +247,8 @@ bool find_line(ByteSource& source, Place& p, scan::Kernels kernels) {
 
 // The reader's queries of places.
 
+bool Reader::lines_afterwards() const { return places_ && places_->lines_afterwards(); }
+
 Place Reader::place_of(std::uint64_t offset, bool with_bytes) const {
   if (!places_) return Place{};
   bool open = false;

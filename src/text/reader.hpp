@@ -51,6 +51,7 @@ class PlaceTracker {
   // knows its raw offset and bytes, and find_line gives it its line later.
   // `avx2` picks the wide form of the line count.
   PlaceTracker(bool lines_afterwards, bool avx2) : afterwards_(lines_afterwards), avx2_(avx2) {}
+  bool lines_afterwards() const { return afterwards_; }
 
   // A CR was dropped right before text position `at` of the current buffer.
   void dropped_before(std::size_t at) { drops_.push_back(static_cast<std::uint32_t>(at)); }
@@ -168,6 +169,10 @@ class Reader {
   // pass over the source once this reader is done with it.
   ByteSource& source() const { return source_; }
   scan::Kernels kernels() const { return avx2_ ? scan::Kernels::Avx2 : scan::Kernels::Base; }
+  std::size_t buffer_size() const { return capacity_; }
+  // Whether places are tracked with their lines left for afterwards, which
+  // holds only for a source that can be read again.
+  bool lines_afterwards() const;
 
  private:
   bool refill();
