@@ -374,8 +374,11 @@ Verdict check_by_lookup(TaskData& task, Reader& answer, CheckDetail* detail) {
   Numbers numbers(answer, pool.small() ? nullptr : &pool, detail != nullptr);
   Stand s;
   // Records what the verdict concerns; only runs once, at the end. `at` is
-  // where the place is, `with_bytes` whether its bytes are shown.
+  // where the place is, `with_bytes` whether its bytes are shown. A read
+  // that failed where the check needed the text yields MissingOutput; one
+  // that fails while the place's bytes are read on is no part of the check.
   auto finish = [&](Verdict v, std::uint64_t at = 0, bool with_bytes = false) {
+    if (answer.failed()) v = Verdict::MissingOutput;
     if (detail != nullptr) {
       record(*detail, v, s, numbers.taken(), answer, at, with_bytes);
       if (v == Verdict::LengthNotFound) detail->had_value = pool.had(s.length);
@@ -436,8 +439,8 @@ Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail, Matchi
     v = check_sorted(task, answer, detail);  // it says itself what a failed read means
     if (detail == nullptr) return v;
   } else {
-    v = check_by_lookup(task, answer, detail);
-    if (answer.failed()) return Verdict::MissingOutput;
+    v = check_by_lookup(task, answer, detail);  // as does this one
+    if (v == Verdict::MissingOutput) return v;
   }
   // A place read with its lines left for afterwards gets them now.
   if (detail != nullptr && detail->place.known && detail->place.line == 0)

@@ -70,7 +70,11 @@ std::vector<SortedMatch::Short> SortedMatch::shortfalls(const std::uint32_t* ref
     std::memcpy(part.data(), in_order, kept * sizeof *in_order);
     if (count > kept) part[kept] = refused_hash;
     sort_bucket(part.data(), count, scratch.data());
-    if (count <= whole_count && fits_within(part.data(), count, whole, whole_count)) continue;
+    const bool fit =
+        count == whole_count
+            ? std::memcmp(part.data(), whole, count * sizeof *whole) == 0
+            : count < whole_count && fits_within(part.data(), count, whole, whole_count);
+    if (fit) continue;
     // The hashes of which the bucket holds more than the pieces.
     short_of.clear();
     const std::uint32_t* w = whole;
