@@ -240,6 +240,33 @@ TEST(CheckAnswer, LengthWithoutAPieceEndsTheCheckBeforeAnEndlessTail) {
   }
 }
 
+// With a detail, from an answer that can be read again, each matching
+// finds the place of a length without a piece, in a task that has no
+// pieces at all too.
+TEST(CheckAnswer, DetailOfALengthWithoutAPiece) {
+  struct Row {
+    const char* task;
+    const char* answer;
+    std::uint64_t column;
+  };
+  const Row rows[] = {
+      {"0 1 5", "1 7", 3},
+      {"3 1 0 0 0 0", "2 0 7", 5},
+      {kTask532, "2 5 3 1 4", 9},
+  };
+  for (const Row& row : rows) {
+    for (const Matching matching : {Matching::Lookup, Matching::Sorted}) {
+      TaskData task = test::task_from(row.task);
+      StringSource src(row.answer);
+      Reader in(src, kDefaultBufferSize, true, scan::best_kernels(), true);
+      CheckDetail detail;
+      EXPECT_EQ(check_answer(task, in, &detail, matching), Verdict::LengthNotFound) << row.answer;
+      EXPECT_EQ(detail.place.line, 1u) << row.answer;
+      EXPECT_EQ(detail.place.column, row.column) << row.answer;
+    }
+  }
+}
+
 TEST(CheckAnswerFile, UnopenableOrUnreadableFileIsMissingOutput) {
   TaskData task;
   EXPECT_EQ(check_answer_file(task, "no-such-folder/vesk.out"), Verdict::MissingOutput);
