@@ -45,6 +45,12 @@ class ChoppySource final : public ByteSource {
     pos_ += n;
     return static_cast<std::ptrdiff_t>(n);
   }
+  // As a file can be read again; the failure stays where it is.
+  bool seek(std::uint64_t offset) override {
+    if (offset > bytes_.size()) return false;
+    pos_ = static_cast<std::size_t>(offset);
+    return true;
+  }
 
  private:
   std::string_view bytes_;
@@ -182,6 +188,17 @@ std::string detail_at(TaskData task, std::string_view answer, std::size_t buffer
   return explain(task, *verdict, *detail);
 }
 
+// The detail line and in `*verdict` the verdict, with the answer read as
+// `run` says from a source that can be read again, by `matching`.
+std::string detail_through(TaskData task, std::string_view answer, const Run& run,
+                           Matching matching, Verdict* verdict) {
+  ChoppySource src(answer, run.seed, run.fail_at);
+  Reader in(src, run.buffer, true, run.kernels, true);
+  CheckDetail detail;
+  *verdict = check_answer(task, in, &detail, matching);
+  return explain(task, *verdict, detail);
+}
+
 }  // namespace
 
 void check_one(const std::uint8_t* data, std::size_t size) {
@@ -301,6 +318,15 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
     each_way(run, want, "short reads, base scans");
     run.kernels = scan::best_kernels();
     each_way(run, want, "short reads");
+    // The detail from a file that gives short reads, which each matching
+    // may read again for the place.
+    for (const Matching m : {Matching::Lookup, Matching::Sorted}) {
+      Verdict v = want;
+      if (detail_through(task, answer, run, m, &v) != line || v != want) {
+        std::fprintf(stderr, "vesk fuzz: detail differs with short reads, %s\n", matching_name(m));
+        std::abort();
+      }
+    }
   }
   // A read that fails somewhere in the answer: the matchings still agree,
   // with one another and with the verdict of the whole answer where the
@@ -312,7 +338,16 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
     std::uint64_t state = seed;
     run.fail_at = static_cast<std::size_t>(splitmix64(state) % (answer.size() + 1));
     run.matching = Matching::Lookup;
-    each_way(run, judge(task, answer, run), "a read fails");
+    const Verdict expect = judge(task, answer, run);
+    each_way(run, expect, "a read fails");
+    for (const Matching m : {Matching::Lookup, Matching::Sorted}) {
+      Verdict v = expect;
+      detail_through(task, answer, run, m, &v);
+      if (v != expect) {
+        std::fprintf(stderr, "vesk fuzz: a read fails, with a detail, %s: ", matching_name(m));
+        fail("verdicts differ", v, expect, run.buffer);
+      }
+    }
   }
 #ifndef _WIN32
   // The file path for a sample of inputs: the same bytes give the same verdict.
