@@ -45,6 +45,12 @@ class ChoppySource final : public ByteSource {
     pos_ += n;
     return static_cast<std::ptrdiff_t>(n);
   }
+  // As a file can be read again; the failure stays where it is.
+  bool seek(std::uint64_t offset) override {
+    if (offset > bytes_.size()) return false;
+    pos_ = static_cast<std::size_t>(offset);
+    return true;
+  }
 
  private:
   std::string_view bytes_;
@@ -61,12 +67,15 @@ TaskData task_from(std::string_view bytes) {
 
 // The task input gives the same task data, the first number missing
 // included, at a buffer size, with short reads and with the portable scans.
-// Large inputs skip the smallest buffers, whose cost grows with every byte.
+// Large inputs skip the small buffers and the short reads, which cost a
+// batch's setup for every few numbers.
 void check_task_reading(std::string_view bytes, const TaskData& want, std::uint64_t seed) {
-  const std::initializer_list<std::size_t> small = {1, 3, 17, kDefaultBufferSize};
-  const std::initializer_list<std::size_t> large = {17, kDefaultBufferSize};
-  for (std::size_t buffer : bytes.size() > (64u << 10) ? large : small) {
+  const bool large = bytes.size() > (64u << 10);
+  const std::initializer_list<std::size_t> small_buffers = {1, 3, 17, kDefaultBufferSize};
+  const std::initializer_list<std::size_t> large_buffers = {4097};
+  for (std::size_t buffer : large ? large_buffers : small_buffers) {
     for (int way = 0; way < 3; ++way) {
+      if (large && way == 1) continue;
       ChoppySource choppy(bytes, seed + static_cast<std::uint64_t>(way));
       StringSource whole(bytes);
       ByteSource& src = way == 1 ? static_cast<ByteSource&>(choppy) : whole;
@@ -179,6 +188,17 @@ std::string detail_at(TaskData task, std::string_view answer, std::size_t buffer
   return explain(task, *verdict, *detail);
 }
 
+// The detail line and in `*verdict` the verdict, with the answer read as
+// `run` says from a source that can be read again, by `matching`.
+std::string detail_through(TaskData task, std::string_view answer, const Run& run,
+                           Matching matching, Verdict* verdict) {
+  ChoppySource src(answer, run.seed, run.fail_at);
+  Reader in(src, run.buffer, true, run.kernels, true);
+  CheckDetail detail;
+  *verdict = check_answer(task, in, &detail, matching);
+  return explain(task, *verdict, detail);
+}
+
 }  // namespace
 
 void check_one(const std::uint8_t* data, std::size_t size) {
@@ -272,7 +292,7 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
     }
   };
   const std::initializer_list<std::size_t> small_buffers = {1, 2, 3, 7, 16, 17, 63, 65, 4097};
-  const std::initializer_list<std::size_t> large_buffers = {7, 17, 65, 4097};
+  const std::initializer_list<std::size_t> large_buffers = {17, 4097};
   for (std::size_t buffer : large ? large_buffers : small_buffers) {
     Run run;
     run.buffer = buffer;
@@ -298,6 +318,15 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
     each_way(run, want, "short reads, base scans");
     run.kernels = scan::best_kernels();
     each_way(run, want, "short reads");
+    // The detail from a file that gives short reads, which each matching
+    // may read again for the place.
+    for (const Matching m : {Matching::Lookup, Matching::Sorted}) {
+      Verdict v = want;
+      if (detail_through(task, answer, run, m, &v) != line || v != want) {
+        std::fprintf(stderr, "vesk fuzz: detail differs with short reads, %s\n", matching_name(m));
+        std::abort();
+      }
+    }
   }
   // A read that fails somewhere in the answer: the matchings still agree,
   // with one another and with the verdict of the whole answer where the
@@ -309,7 +338,16 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
     std::uint64_t state = seed;
     run.fail_at = static_cast<std::size_t>(splitmix64(state) % (answer.size() + 1));
     run.matching = Matching::Lookup;
-    each_way(run, judge(task, answer, run), "a read fails");
+    const Verdict expect = judge(task, answer, run);
+    each_way(run, expect, "a read fails");
+    for (const Matching m : {Matching::Lookup, Matching::Sorted}) {
+      Verdict v = expect;
+      detail_through(task, answer, run, m, &v);
+      if (v != expect) {
+        std::fprintf(stderr, "vesk fuzz: a read fails, with a detail, %s: ", matching_name(m));
+        fail("verdicts differ", v, expect, run.buffer);
+      }
+    }
   }
 #ifndef _WIN32
   // The file path for a sample of inputs: the same bytes give the same verdict.

@@ -66,15 +66,32 @@ class Pool {
   void set_entries(std::uint32_t n);
 
   // True when `length` is found; consumes it as described above.
-  bool take(std::uint32_t length) {
-    if (length == 0) return zeros_ > 0;
-    const std::size_t i = find(length);
-    if (i == kNone) return false;
-    std::uint8_t& count = count_of(i);
-    if (count == 0 && !refill(i)) return false;
-    --count;
-    ++zeros_;
-    return true;
+  bool take(std::uint32_t length) { return length == 0 ? zeros_ > 0 : take_run(&length, 1) == 1; }
+
+  // Takes the lengths of `lengths` one by one, as take() would, up to the
+  // first that is 0 or is not found, and returns how many it took.
+  std::size_t take_run(const std::uint32_t* lengths, std::size_t count) {
+    // The table's bounds in locals: the count bytes written could alias them.
+    std::uint8_t* const slots = slots_;
+    const std::size_t mask = mask_;
+    const unsigned shift = shift_;
+    std::size_t k = 0;
+    for (; k < count; ++k) {
+      const std::uint32_t length = lengths[k];
+      if (length == 0) break;
+      std::size_t i = mix(length) >> shift;
+      std::uint32_t key;
+      for (;; i = (i + 1) & mask) {
+        std::memcpy(&key, slots + kSlotBytes * i, sizeof key);
+        if (key == length || key == 0) break;
+      }
+      if (key == 0) break;
+      std::uint8_t& left = slots[kSlotBytes * i + 4];
+      if (left == 0 && !refill(i)) break;
+      --left;
+    }
+    zeros_ += k;
+    return k;
   }
 
   // Whether some piece had `length` when it was added, used since or not.

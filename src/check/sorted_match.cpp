@@ -67,10 +67,15 @@ std::vector<SortedMatch::Short> SortedMatch::shortfalls(const std::uint32_t* ref
     std::uint32_t* const whole = pieces_.data() + start_[b];
     const std::size_t whole_count = start_[b + 1] - start_[b];
     sort_bucket(whole, whole_count, scratch.data());
-    std::memcpy(part.data(), in_order, kept * sizeof *in_order);
+    // A task without pieces leaves no room at all: no copy from a null list.
+    if (kept > 0) std::memcpy(part.data(), in_order, kept * sizeof *in_order);
     if (count > kept) part[kept] = refused_hash;
     sort_bucket(part.data(), count, scratch.data());
-    if (count <= whole_count && fits_within(part.data(), count, whole, whole_count)) continue;
+    const bool fit =
+        count == whole_count
+            ? std::memcmp(part.data(), whole, count * sizeof *whole) == 0
+            : count < whole_count && fits_within(part.data(), count, whole, whole_count);
+    if (fit) continue;
     // The hashes of which the bucket holds more than the pieces.
     short_of.clear();
     const std::uint32_t* w = whole;
