@@ -25,7 +25,7 @@ namespace vesk::solve {
 
 class Repair {
  public:
-  // The meet-in-the-middle tables of up to 30 pieces (2 MiB), and the
+  // The meet-in-the-middle tables of up to 28 pieces (2 MiB), and the
   // pairs of up to kLocal pieces (1 MiB).
   static constexpr std::size_t kFixedBytes = std::size_t{3} << 20;
 
@@ -124,7 +124,7 @@ class Repair {
   // Pieces of two groups split again by meeting in the middle, at most.
   static constexpr std::size_t kPool = 24;
   // The same for three groups, and for a refill from a sample.
-  static constexpr std::size_t kPool3 = 30;
+  static constexpr std::size_t kPool3 = 28;
   // Pieces, at most, a refill of 1 to 4 pieces draws its pairs from.
   static constexpr std::size_t kSample = 1024;
   static constexpr std::size_t kFew = 8;  // pieces, at most, in a group refilled from all
@@ -501,7 +501,7 @@ class Repair {
   std::vector<std::array<std::uint32_t, 4>> found_;
   std::size_t refills_ = 0;
   const std::size_t sample_;
-  std::uint64_t rng_ = 0x9E3779B97F4A7C15ull;
+  std::uint64_t rng_ = 0xD1B54A32D192ED03ull;
 };
 
 }  // namespace vesk::solve
