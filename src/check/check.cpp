@@ -323,13 +323,21 @@ Verdict check_sorted(TaskData& task, Reader& answer, CheckDetail* detail) {
       const std::uint32_t* ahead = nullptr;
       const std::size_t run = std::min<std::size_t>(numbers.ahead(&ahead), count - s.index);
       std::size_t k = 0;
-      for (; k < run && ahead[k] != 0; ++k) {
-        if (trail) {
+      if (trail) {
+        for (; k < run && ahead[k] != 0; ++k) {
           keep(numbers.start_ahead(k), s.index + static_cast<std::uint32_t>(k) + 1,
                numbers.taken() + k);
+          if (!match.add(ahead[k])) return refused(ahead[k]);
+          s.sum += ahead[k];
         }
-        if (!match.add(ahead[k])) return refused(ahead[k]);
-        s.sum += ahead[k];
+      } else {
+        // The sum in a local: the lengths the match writes could alias it.
+        std::uint32_t sum = s.sum;
+        for (; k < run && ahead[k] != 0; ++k) {
+          if (!match.add(ahead[k])) return refused(ahead[k]);
+          sum += ahead[k];
+        }
+        s.sum = sum;
       }
       numbers.drop(k);
       s.index += static_cast<std::uint32_t>(k);
