@@ -2,10 +2,10 @@
 #include "harness.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -44,6 +44,12 @@ class ChoppySource final : public ByteSource {
     std::memcpy(dst, bytes_.data() + pos_, n);
     pos_ += n;
     return static_cast<std::ptrdiff_t>(n);
+  }
+  // As a file can be read again; the failure stays where it is.
+  bool seek(std::uint64_t offset) override {
+    if (offset > bytes_.size()) return false;
+    pos_ = static_cast<std::size_t>(offset);
+    return true;
   }
 
  private:
@@ -182,6 +188,17 @@ std::string detail_at(TaskData task, std::string_view answer, std::size_t buffer
   return explain(task, *verdict, *detail);
 }
 
+// The detail line and in `*verdict` the verdict, with the answer read as
+// `run` says from a source that can be read again, by `matching`.
+std::string detail_through(TaskData task, std::string_view answer, const Run& run,
+                           Matching matching, Verdict* verdict) {
+  ChoppySource src(answer, run.seed, run.fail_at);
+  Reader in(src, run.buffer, true, run.kernels, true);
+  CheckDetail detail;
+  *verdict = check_answer(task, in, &detail, matching);
+  return explain(task, *verdict, detail);
+}
+
 }  // namespace
 
 void check_one(const std::uint8_t* data, std::size_t size) {
@@ -203,18 +220,18 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
   // cost grows with the square of the pieces or with every byte.
   const bool large = expanded > (64u << 10);
 
-  const auto start = std::chrono::steady_clock::now();
+  // Processor time, so that a busy machine does not count.
+  const std::clock_t start = std::clock();
   const TaskData task = task_from(task_bytes);
-  check_task_reading(task_bytes, task, seed);
   const Verdict want = judge(task, answer, kDefaultBufferSize);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   // Generous enough for sanitizers; a loop that does not follow the bytes,
   // or a pool that slows down with repeated lengths, breaks it.
   if (seconds > 0.5 + 2e-6 * static_cast<double>(expanded)) {
     std::fprintf(stderr, "vesk fuzz: the check took %.3f s for %zu bytes\n", seconds, expanded);
     std::abort();
   }
+  check_task_reading(task_bytes, task, seed);
 
   // The detail line is derived from any verdict without fault, stays one
   // line of printable ASCII within its limit, and is the same at every
@@ -301,6 +318,15 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
     each_way(run, want, "short reads, base scans");
     run.kernels = scan::best_kernels();
     each_way(run, want, "short reads");
+    // The detail from a file that gives short reads, which each matching
+    // may read again for the place.
+    for (const Matching m : {Matching::Lookup, Matching::Sorted}) {
+      Verdict v = want;
+      if (detail_through(task, answer, run, m, &v) != line || v != want) {
+        std::fprintf(stderr, "vesk fuzz: detail differs with short reads, %s\n", matching_name(m));
+        std::abort();
+      }
+    }
   }
   // A read that fails somewhere in the answer: the matchings still agree,
   // with one another and with the verdict of the whole answer where the
@@ -312,7 +338,16 @@ void check_case(std::string_view task_bytes, std::string_view answer, std::uint6
     std::uint64_t state = seed;
     run.fail_at = static_cast<std::size_t>(splitmix64(state) % (answer.size() + 1));
     run.matching = Matching::Lookup;
-    each_way(run, judge(task, answer, run), "a read fails");
+    const Verdict expect = judge(task, answer, run);
+    each_way(run, expect, "a read fails");
+    for (const Matching m : {Matching::Lookup, Matching::Sorted}) {
+      Verdict v = expect;
+      detail_through(task, answer, run, m, &v);
+      if (v != expect) {
+        std::fprintf(stderr, "vesk fuzz: a read fails, with a detail, %s: ", matching_name(m));
+        fail("verdicts differ", v, expect, run.buffer);
+      }
+    }
   }
 #ifndef _WIN32
   // The file path for a sample of inputs: the same bytes give the same verdict.

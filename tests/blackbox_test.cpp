@@ -243,6 +243,22 @@ std::vector<HostileCase> hostile_cases() {
        file_made_by([] { return repeat("200000 1\r\n", "7 ", 200000) + "\r\n1400007\r\n"; }),
        file_made_by([] { return repeat("200001\r\n", "7 ", 200001) + "\r\n"; }),
        "Wrong number!\r\n", 1},
+      // Many distinct lengths, which vesk-check matches by sorting: a count
+      // of 2^32 - 1 takes every piece, then 10^6 lengths that no piece has,
+      // and the answer ends where a length is due. The first of them has
+      // no piece, which comes before the missing number.
+      {"distinct_200000_then_lengths_past_the_pieces", file_made_by([] {
+         std::string s = "200000 1\n";
+         for (std::uint32_t i = 1; i <= 200000; ++i) s += std::to_string(7 * i) + '\n';
+         return s + "140000700000\n";
+       }),
+       file_made_by([] {
+         std::string s = "-1\r\n";
+         for (std::uint32_t i = 1; i <= 200000; ++i) s += std::to_string(7 * i) + "\r\n";
+         for (std::uint32_t i = 0; i < 1000000; ++i) s += std::to_string(7 * i + 3) + "\r\n";
+         return s;
+       }),
+       "Wrong number!\r\n", 1},
   };
 }
 

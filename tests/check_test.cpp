@@ -162,16 +162,30 @@ TEST(CheckAnswer, ReadFailureCountsOnlyWhereTheCheckReadsOn) {
       {"2 5 3 1 ", Verdict::MissingOutput},
       {"2 5 2", Verdict::MissingOutput},  // the 2 might go on, and the sum with it
       {"2 5 2 ", Verdict::WrongSum},
+      // The word and the non-number are known by their first byte; the rest
+      // of their bytes, which a detail shows, is not the check's to read.
+      {"2 5 3 1 2 x", Verdict::ExtraWord},
+      {"2 5 3 1 2\nend", Verdict::ExtraWord},
+      {"2 5 x", Verdict::MissingNumber},
+      {"2 5 3 -", Verdict::MissingOutput},  // a digit may follow the sign
   };
   for (const Row& row : rows) {
     for (const Matching matching : {Matching::Lookup, Matching::Sorted}) {
       for (std::size_t size : test::kBufferSizes) {
-        TaskData task = test::task_from(kTask532);
-        test::FailingSource src(row.before_failure);
-        Reader in(src, size);
-        EXPECT_EQ(check_answer(task, in, nullptr, matching), row.verdict)
-            << row.before_failure << ", buffer size " << size
-            << (matching == Matching::Sorted ? ", sorted" : ", lookup");
+        // Without a detail, and with one, whose lines are counted as the
+        // text is read or afterwards (as a file can be read again).
+        for (int way = 0; way < 3; ++way) {
+          TaskData task = test::task_from(kTask532);
+          test::FailingSource src(row.before_failure);
+          Reader in(src, size, way > 0, scan::best_kernels(), way == 2);
+          CheckDetail detail;
+          EXPECT_EQ(check_answer(task, in, way > 0 ? &detail : nullptr, matching), row.verdict)
+              << row.before_failure << ", buffer size " << size
+              << (matching == Matching::Sorted ? ", sorted" : ", lookup")
+              << (way == 0   ? ""
+                  : way == 1 ? ", detail"
+                             : ", detail, lines afterwards");
+        }
       }
     }
   }
@@ -222,6 +236,33 @@ TEST(CheckAnswer, LengthWithoutAPieceEndsTheCheckBeforeAnEndlessTail) {
       Reader in(src);
       EXPECT_EQ(check_answer(task, in, nullptr, matching), Verdict::LengthNotFound) << row.name;
       EXPECT_LT(src.served(), std::uint64_t{256} << 20) << row.name;
+    }
+  }
+}
+
+// With a detail, from an answer that can be read again, each matching
+// finds the place of a length without a piece, in a task that has no
+// pieces at all too.
+TEST(CheckAnswer, DetailOfALengthWithoutAPiece) {
+  struct Row {
+    const char* task;
+    const char* answer;
+    std::uint64_t column;
+  };
+  const Row rows[] = {
+      {"0 1 5", "1 7", 3},
+      {"3 1 0 0 0 0", "2 0 7", 5},
+      {kTask532, "2 5 3 1 4", 9},
+  };
+  for (const Row& row : rows) {
+    for (const Matching matching : {Matching::Lookup, Matching::Sorted}) {
+      TaskData task = test::task_from(row.task);
+      StringSource src(row.answer);
+      Reader in(src, kDefaultBufferSize, true, scan::best_kernels(), true);
+      CheckDetail detail;
+      EXPECT_EQ(check_answer(task, in, &detail, matching), Verdict::LengthNotFound) << row.answer;
+      EXPECT_EQ(detail.place.line, 1u) << row.answer;
+      EXPECT_EQ(detail.place.column, row.column) << row.answer;
     }
   }
 }

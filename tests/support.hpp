@@ -24,20 +24,28 @@ inline std::string repeat(std::string_view unit, std::size_t times) {
   return s;
 }
 
-// Yields its bytes, then fails.
+// Yields its bytes, then fails. It can be read again from any offset, as
+// a file can, and then fails at the same place.
 class FailingSource final : public ByteSource {
  public:
   explicit FailingSource(std::string_view bytes) : bytes_(bytes) {}
   std::ptrdiff_t read(unsigned char* dst, std::size_t cap) override {
-    if (bytes_.empty()) return -1;
-    const std::size_t n = std::min(cap, bytes_.size());
-    std::copy(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(n), dst);
-    bytes_.remove_prefix(n);
+    if (pos_ == bytes_.size()) return -1;
+    const std::size_t n = std::min(cap, bytes_.size() - pos_);
+    std::copy(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_),
+              bytes_.begin() + static_cast<std::ptrdiff_t>(pos_ + n), dst);
+    pos_ += n;
     return static_cast<std::ptrdiff_t>(n);
+  }
+  bool seek(std::uint64_t offset) override {
+    if (offset > bytes_.size()) return false;
+    pos_ = static_cast<std::size_t>(offset);
+    return true;
   }
 
  private:
   std::string_view bytes_;
+  std::size_t pos_ = 0;
 };
 
 // Every form of the byte scans that this processor runs: each must give the

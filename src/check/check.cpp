@@ -323,13 +323,21 @@ Verdict check_sorted(TaskData& task, Reader& answer, CheckDetail* detail) {
       const std::uint32_t* ahead = nullptr;
       const std::size_t run = std::min<std::size_t>(numbers.ahead(&ahead), count - s.index);
       std::size_t k = 0;
-      for (; k < run && ahead[k] != 0; ++k) {
-        if (trail) {
+      if (trail) {
+        for (; k < run && ahead[k] != 0; ++k) {
           keep(numbers.start_ahead(k), s.index + static_cast<std::uint32_t>(k) + 1,
                numbers.taken() + k);
+          if (!match.add(ahead[k])) return refused(ahead[k]);
+          s.sum += ahead[k];
         }
-        if (!match.add(ahead[k])) return refused(ahead[k]);
-        s.sum += ahead[k];
+      } else {
+        // The sum in a local: the lengths the match writes could alias it.
+        std::uint32_t sum = s.sum;
+        for (; k < run && ahead[k] != 0; ++k) {
+          if (!match.add(ahead[k])) return refused(ahead[k]);
+          sum += ahead[k];
+        }
+        s.sum = sum;
       }
       numbers.drop(k);
       s.index += static_cast<std::uint32_t>(k);
@@ -366,8 +374,11 @@ Verdict check_by_lookup(TaskData& task, Reader& answer, CheckDetail* detail) {
   Numbers numbers(answer, pool.small() ? nullptr : &pool, detail != nullptr);
   Stand s;
   // Records what the verdict concerns; only runs once, at the end. `at` is
-  // where the place is, `with_bytes` whether its bytes are shown.
+  // where the place is, `with_bytes` whether its bytes are shown. A read
+  // that failed where the check needed the text yields MissingOutput; one
+  // that fails while the place's bytes are read on is no part of the check.
   auto finish = [&](Verdict v, std::uint64_t at = 0, bool with_bytes = false) {
+    if (answer.failed()) v = Verdict::MissingOutput;
     if (detail != nullptr) {
       record(*detail, v, s, numbers.taken(), answer, at, with_bytes);
       if (v == Verdict::LengthNotFound) detail->had_value = pool.had(s.length);
@@ -428,8 +439,8 @@ Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail, Matchi
     v = check_sorted(task, answer, detail);  // it says itself what a failed read means
     if (detail == nullptr) return v;
   } else {
-    v = check_by_lookup(task, answer, detail);
-    if (answer.failed()) return Verdict::MissingOutput;
+    v = check_by_lookup(task, answer, detail);  // as does this one
+    if (v == Verdict::MissingOutput) return v;
   }
   // A place read with its lines left for afterwards gets them now.
   if (detail != nullptr && detail->place.known && detail->place.line == 0)

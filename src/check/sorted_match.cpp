@@ -67,6 +67,7 @@ std::vector<SortedMatch::Short> SortedMatch::shortfalls(const std::uint32_t* ref
     std::uint32_t* const whole = pieces_.data() + start_[b];
     const std::size_t whole_count = start_[b + 1] - start_[b];
     sort_bucket(whole, whole_count, scratch.data());
+    // A task without pieces leaves no room at all: no copy from a null list.
     if (kept > 0) std::memcpy(part.data(), in_order, kept * sizeof *in_order);
     if (count > kept) part[kept] = refused_hash;
     sort_bucket(part.data(), count, scratch.data());

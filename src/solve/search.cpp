@@ -191,13 +191,18 @@ void Search::build_tail(Level& L) {
   while (first > L.base && n + cnt_[first - 1] <= kTailPieces) n += cnt_[--first];
   if (n == 0) return;
   const std::size_t h = n / 2, entries = (std::size_t{1} << h) + (std::size_t{1} << (n - h));
+  const std::size_t level = levels_.size() - 1;
+  // The tables, what inplace_merge borrows, the pieces, settle_two's tables.
   if ((tail_top_ + 2 * entries) * sizeof(SubsetSum) +
+          (level + 1) * kTailPieces * sizeof(std::uint32_t) +
           (half_.capacity() + other_.capacity()) * sizeof(SubsetSum) >
       split_budget_)
     return;
-  const std::size_t level = levels_.size() - 1;
-  if (tail_pieces_.size() < (level + 1) * kTailPieces)
+  if (tail_pieces_.size() < (level + 1) * kTailPieces) {
+    reserve_within(tail_pieces_, (level + 1) * kTailPieces,
+                   split_budget_ / 4 / sizeof(std::uint32_t));
     tail_pieces_.resize((level + 1) * kTailPieces);
+  }
   std::uint64_t v[kTailPieces];
   std::size_t t = 0;
   for (std::size_t j = first; j < k; ++j)

@@ -43,7 +43,7 @@ class Search {
   static constexpr std::size_t kOracleWork = std::size_t{1} << 16;
   // Pieces that meeting in the middle takes for the last two groups, and
   // for the tail of a filling.
-  static constexpr std::size_t kSplitPieces = 36, kTailPieces = 24;
+  static constexpr std::size_t kSplitPieces = 36, kTailPieces = 20;
 
   struct Level {
     std::uint32_t base;  // the longest remaining piece's item
