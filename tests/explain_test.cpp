@@ -94,6 +94,13 @@ std::vector<ExplainCase> explain_cases() {
        "line 2, column 3: length 1 of group 2 is 6, but no piece has that length"},
       {"counts", t, "3 5 3 0\n1 2\n", V::WrongLengthCount,
        "the group counts add up to 4, but there are 3 pieces"},
+      // One piece, or one group: no plural.
+      {"correct_one_piece", "1 1\n7\n7\n", "1 7\n", V::Correct,
+       "the one piece is used once, in 1 group"},
+      {"correct_one_group", "2 1\n3 4\n7\n", "2 4 3\n", V::Correct,
+       "every one of the 2 pieces is used once, in 1 group"},
+      {"counts_one_piece", "1 1\n5\n5\n", "2 5 0\n", V::WrongLengthCount,
+       "the group counts add up to 2, but there is 1 piece"},
   };
 }
 

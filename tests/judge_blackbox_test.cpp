@@ -161,9 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
     Judge, Verdicts,
     ::testing::Values(
         VerdictRow{"right", false,
-                   "sample/1  Correct # #  every one of the 3 pieces is used once, in 1 groups", 0},
+                   "sample/1  Correct # #  every one of the 3 pieces is used once, in 1 group", 0},
         VerdictRow{"right", true,
-                   "sample/1  Correct # #  every one of the 3 pieces is used once, in 1 groups", 0},
+                   "sample/1  Correct # #  every one of the 3 pieces is used once, in 1 group", 0},
         VerdictRow{"wrong", false,
                    "sample/1  LengthNotFound # #  line 1, column 3: length 1 of group 1 is 999, "
                    "but no piece has that length",
@@ -291,12 +291,12 @@ TEST(Judge, ParallelAndCsv) {
     tables[jobs == 1 ? 0 : 1] = normalized(r.out);
     EXPECT_EQ(normalized(slurp(w.work() / "out.csv")),
               "test,verdict,cpu_seconds,peak_mib,detail\r\n"
-              "1,Correct, #, #,\"every one of the 3 pieces is used once, in 1 groups\"\r\n"
+              "1,Correct, #, #,\"every one of the 3 pieces is used once, in 1 group\"\r\n"
               "2,WrongSum, #, #,\"line 1, column 5: group 1 adds up to 2, but its required sum is "
               "1\"\r\n"
-              "3,Correct, #, #,\"every one of the 3 pieces is used once, in 1 groups\"\r\n"
+              "3,Correct, #, #,\"every one of the 3 pieces is used once, in 1 group\"\r\n"
               "\"4,\"\"x\"\"\",Correct, #, #,\"every one of the 3 pieces is used once, in 1 "
-              "groups\"\r\n");
+              "group\"\r\n");
   }
   EXPECT_EQ(tables[0], tables[1]);
 }
@@ -327,8 +327,8 @@ TEST(Judge, RepeatedTestsAndProgramArguments) {
                                {"--tests", "a", "--tests=b", g_behave.string(), "right", "--keep"});
   EXPECT_EQ(normalized(r.out),
             "test  verdict  cpu (s)  memory (MiB)  detail\n"
-            "a/1   Correct # #  every one of the 3 pieces is used once, in 1 groups\n"
-            "b/x   Correct # #  every one of the 3 pieces is used once, in 1 groups\n"
+            "a/1   Correct # #  every one of the 3 pieces is used once, in 1 group\n"
+            "b/x   Correct # #  every one of the 3 pieces is used once, in 1 group\n"
             "accepted 2 of 2 tests; largest CPU time # s, peak memory # MiB\n");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
@@ -597,16 +597,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StressRow{{"--family", "one-group", "--n", "4", "--runs", "2", "BEHAVE", "right"},
                   "run 1: vesk-gen one-group --n 4 --seed 1: Correct: every one of the 4 pieces "
-                  "is used once, in 1 groups\n"
+                  "is used once, in 1 group\n"
                   "run 2: vesk-gen one-group --n 4 --seed 2: Correct: every one of the 4 pieces "
-                  "is used once, in 1 groups\n"
+                  "is used once, in 1 group\n"
                   "nothing failed in 2 runs\n",
                   "",
                   0},
         StressRow{{"--family", "one-group", "--n", "3", "--max-length", "150", "--runs", "3",
                    "--stdio", "BEHAVE", "long-exits", "stdio"},
                   "run 1: vesk-gen one-group --n 3 --max-length 150 --seed 1: Correct: every one "
-                  "of the 3 pieces is used once, in 1 groups\n"
+                  "of the 3 pieces is used once, in 1 group\n"
                   "run 2: vesk-gen one-group --n 3 --max-length 150 --seed 2: RuntimeError: exit "
                   "status 3\n"
                   "failed: run 2, after # s: vesk-gen one-group --n 3 --max-length 150 --seed 2 (3 "

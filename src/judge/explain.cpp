@@ -97,17 +97,21 @@ std::string explain(const TaskData& task, Verdict verdict, const CheckDetail& d,
       s += "the group counts add up to ";
       append_number(s, d.counted);
       if (!jury) break;
-      s += ", but there are ";
+      s += task.n == 1 ? ", but there is " : ", but there are ";
       append_number(s, task.n);
-      s += " pieces";
+      s += task.n == 1 ? " piece" : " pieces";
       break;
     case Verdict::Correct:
       if (!jury) break;
-      s += "every one of the ";
-      append_number(s, task.n);
-      s += " pieces is used once, in ";
+      if (task.n == 1) {
+        s += "the one piece is used once, in ";
+      } else {
+        s += "every one of the ";
+        append_number(s, task.n);
+        s += " pieces is used once, in ";
+      }
       append_number(s, task.m);
-      s += " groups";
+      s += task.m == 1 ? " group" : " groups";
       break;
   }
   if (s.size() > kMaxDetail) s.resize(kMaxDetail);
