@@ -22,7 +22,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "run/process.hpp"
+#include "judge/process.hpp"
 
 extern char** environ;
 
