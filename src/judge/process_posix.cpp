@@ -24,7 +24,7 @@
 #include <map>
 #include <utility>
 
-#include "run/process.hpp"
+#include "judge/process.hpp"
 
 extern char** environ;
 
