@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "text/listing.hpp"
+#include "support/listing.hpp"
 
 #include <cerrno>
 
