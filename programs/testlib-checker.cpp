@@ -25,8 +25,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "judge/judge.hpp"
-#include "text/byte_source.hpp"
+#include "frontends/judge.hpp"
+#include "support/byte_source.hpp"
 
 // CMS shows the first line of standard error to the contestant; with this,
 // that line holds the checker's message (the team's, without the task's

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+#include "frontends/explain.hpp"
+
+#include "support/place.hpp"
+
+namespace vesk {
+namespace {
+
+void append_number(std::string& s, std::uint64_t v) { s += std::to_string(v); }
+
+}  // namespace
+
+std::string explain_shortfall(const TaskData& task) {
+  const TaskShortfall& f = task.shortfall;
+  std::string due;
+  switch (f.item) {
+    case TaskShortfall::Item::None:
+      return "";
+    case TaskShortfall::Item::N:
+      due = "N";
+      break;
+    case TaskShortfall::Item::M:
+      due = "M";
+      break;
+    case TaskShortfall::Item::Length:
+    case TaskShortfall::Item::Sum:
+      due = f.item == TaskShortfall::Item::Length ? "length " : "sum ";
+      append_number(due, f.index);
+      due += " of ";
+      append_number(due, f.item == TaskShortfall::Item::Length ? task.n : task.m);
+      break;
+  }
+  return due_message(f.place, due, "the file ends");
+}
+
+std::string explain(const TaskData& task, Verdict verdict, const CheckDetail& d,
+                    Audience audience) {
+  const bool jury = audience == Audience::Jury;
+  std::string s;
+  auto at = [&](const Place& p) { s += place_prefix(p); };
+  auto due_item = [&] {
+    std::string item;
+    if (d.index == 0) {
+      item = "the count of group ";
+    } else {
+      item = "length ";
+      append_number(item, d.index);
+      item += " of group ";
+    }
+    append_number(item, d.group);
+    return item;
+  };
+  switch (verdict) {
+    case Verdict::MissingOutput:
+      s += "the answer cannot be opened or read";
+      break;
+    case Verdict::MissingNumber: {
+      s += due_message(d.place, due_item(), "the answer ends");
+      break;
+    }
+    case Verdict::LengthNotFound: {
+      at(d.place);
+      s += due_item() + " is ";
+      // A value that wrapped modulo 2^32 is shown as it was typed too.
+      const std::string value = std::to_string(d.value);
+      if (d.place.known && !d.place.bytes.empty() && d.place.bytes != value) {
+        s += quoted(d.place.bytes) + " (" + value + ")";
+      } else {
+        s += value;
+      }
+      if (!jury) break;
+      if (d.value == 0) {
+        s += ", but no piece has length 0 and none is used yet";
+      } else {
+        s += d.had_value ? ", but every piece of that length is used already"
+                         : ", but no piece has that length";
+      }
+      break;
+    }
+    case Verdict::WrongSum:
+      at(d.place);
+      s += "group ";
+      append_number(s, d.group);
+      s += " adds up to ";
+      append_number(s, d.total);
+      if (!jury) break;
+      s += ", but its required sum is ";
+      append_number(s, task.required_sum(d.group - 1));
+      break;
+    case Verdict::ExtraWord: {
+      const Place& p = d.place;
+      at(p);
+      s += p.known ? quoted(p.bytes) + " follows the last group" : "a word follows the last group";
+      break;
+    }
+    case Verdict::WrongLengthCount:
+      s += "the group counts add up to ";
+      append_number(s, d.counted);
+      if (!jury) break;
+      s += task.n == 1 ? ", but there is " : ", but there are ";
+      append_number(s, task.n);
+      s += task.n == 1 ? " piece" : " pieces";
+      break;
+    case Verdict::Correct:
+      if (!jury) break;
+      if (task.n == 1) {
+        s += "the one piece is used once, in ";
+      } else {
+        s += "every one of the ";
+        append_number(s, task.n);
+        s += " pieces is used once, in ";
+      }
+      append_number(s, task.m);
+      s += task.m == 1 ? " group" : " groups";
+      break;
+  }
+  if (s.size() > kMaxDetail) s.resize(kMaxDetail);
+  return s;
+}
+
+}  // namespace vesk

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+#include "judge/batch.hpp"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#ifndef _WIN32
+#include <thread>
+#endif
+
+#include "support/platform.hpp"
+#include "support/quote.hpp"
+
+namespace vesk::run {
+namespace {
+
+#ifdef _WIN32
+// mingw-w64's win32 thread model has no std::thread nor std::mutex: the
+// tests run one after another, and the lock has nothing to guard.
+struct Lock {
+  void lock() {}
+  void unlock() {}
+};
+#else
+using Lock = std::mutex;
+#endif
+
+// The bytes of the file at `path`; false with the reason in `error`.
+bool read_whole(const std::string& path, std::string& bytes, std::string& error) {
+  FileSource src;
+  if (!src.open(path.c_str())) {
+    error = "cannot read the test \"" + quote_path(path) +
+            "\": " + std::string(error_text(src.error()));
+    return false;
+  }
+  unsigned char buf[65536];
+  for (;;) {
+    const std::ptrdiff_t n = src.read(buf, sizeof buf);
+    if (n < 0) {
+      error = "cannot read the test \"" + quote_path(path) +
+              "\": " + std::string(error_text(src.error()));
+      return false;
+    }
+    if (n == 0) return true;
+    bytes.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+BatchResult judge_all(const std::vector<TestCase>& tests, const Batch& batch) {
+  BatchResult out;
+  TempFolder temp;
+  if (!temp.create("vesk-judge", out.fault)) return out;
+  if (batch.keep) {
+    temp.keep();
+    out.folder = temp.path();
+  }
+  out.rows.resize(tests.size());
+  std::atomic<std::size_t> next{0};
+  Lock lock;  // guards `finished`, the fault, and the calls of on_start
+  std::size_t finished = 0;
+  bool stop = false;
+
+  const auto work = [&] {
+    for (;;) {
+      const std::size_t i = next.fetch_add(1);
+      if (i >= tests.size()) return;
+      {
+        std::lock_guard<Lock> g(lock);
+        if (stop) return;
+        if (batch.on_start) batch.on_start(finished, tests[i]);
+      }
+      char number[24];
+      std::snprintf(number, sizeof number, "%03zu-", i + 1);
+      const Place place{temp.path() + "/" + number + safe_component(tests[i].name),
+                        tests[i].input_path};
+      std::string input, error;
+      Result r;
+      bool tests_fault = false;
+      if (!read_whole(tests[i].input_path, input, error)) {
+        r.fault = error;
+        tests_fault = true;
+      } else {
+        r = run_test(batch.solution, place, input);
+        tests_fault = r.fault_in_test;
+      }
+      std::lock_guard<Lock> g(lock);
+      ++finished;
+      if (!r.fault.empty()) {
+        if (!stop) {
+          out.fault =
+              tests_fault ? "test \"" + quote_path(tests[i].name) + "\": " + r.fault : r.fault;
+          out.tests_fault = tests_fault;
+        }
+        stop = true;
+        return;
+      }
+      out.rows[i] = {tests[i].name, std::move(r)};
+    }
+  };
+#ifdef _WIN32
+  work();
+#else
+  const unsigned jobs = batch.jobs == 0 ? 1 : batch.jobs;
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < jobs && t < tests.size(); ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+#endif
+  return out;
+}
+
+}  // namespace vesk::run

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+// Running a contestant's program under limits: an argument vector (no
+// shell), every process it starts, CPU and wall time, peak resident memory
+// and the size of every file it writes. This is no sandbox: the program
+// runs as the user, with the user's files.
+//
+// One interface, two forms: process_posix.cpp (a child subreaper, a
+// process group, /proc and setrlimit) and process_windows.cpp (a job
+// object). process.cpp holds what both share.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vesk::run {
+
+struct Limits {
+  double time_seconds = 2;         // CPU time of the program and the children it waits for
+  std::uint64_t memory_mib = 256;  // peak resident memory
+  std::uint64_t output_mib = 64;   // the size of each file it writes, the answer among them
+};
+
+// The wall clock a run gets: twice its CPU time and one second more, so
+// that a program that sleeps or waits is stopped too, while a busy
+// machine does not turn a run within its CPU time into a time limit.
+double wall_limit_seconds(const Limits& limits);
+
+struct Spawn {
+  std::vector<std::string> argv;  // argv[0] is a path, as find_program gives it
+  std::string dir;                // the working folder
+  std::string stdin_path;         // empty: the null device
+  std::string stdout_path;        // created or truncated; empty: the null device
+  std::string stderr_path;        // the same
+};
+
+enum class Ending {
+  Exited,       // exit_status holds its status
+  Signaled,     // ended abnormally, not at our hand: abnormal_end_text says how
+  TimeLimit,    // stopped: CPU or wall time ran out
+  MemoryLimit,  // stopped here: peak memory passed the limit
+  OutputLimit,  // stopped: a file it wrote reached the limit
+  NotStarted,   // `error` says why
+  Interrupted,  // stopped because this process was asked to end (catch_interruptions)
+};
+
+struct Usage {
+  Ending ending = Ending::NotStarted;
+  int exit_status = 0;      // on Windows, the exit code as it is, an NTSTATUS for a crash
+  int signal = 0;           // POSIX: the signal that ended it
+  double cpu_seconds = 0;   // user and system time, with the children it waited for
+  double wall_seconds = 0;  // from the start to its end
+  double peak_mib = 0;      // peak resident memory of its largest process
+  std::string error;
+};
+
+// Runs `spawn` under `limits` and waits for it. At its end, at a limit or
+// not, whatever is left of the processes it started is killed (on POSIX
+// every process below a keeper that adopts what the program's processes
+// leave behind; on Windows the job).
+Usage run_limited(const Spawn& spawn, const Limits& limits);
+
+// One look of a form's watch: takes the CPU time and peak memory seen now
+// into `u` (each only grows) and says whether a limit is passed, after
+// `elapsed` seconds: TimeLimit, MemoryLimit, or Exited for neither.
+Ending watch(Usage& u, double cpu_seconds, double peak_mib, double elapsed, const Limits& limits);
+
+// How a run that ended as Signaled ended: "ended by signal 11 (SIGSEGV)",
+// or on Windows "crashed with 0xC0000005 (access violation)".
+std::string abnormal_end_text(const Usage& usage);
+
+// Where `name` is run from: a name with a slash (on Windows also a
+// backslash or a drive) is made absolute against the current folder (the
+// program runs in another); any other name is looked up in PATH. On
+// Windows a name without ".exe" is also tried with it. nullopt with `error` set when there is no
+// such program, or it cannot be run.
+std::optional<std::string> find_program(const std::string& name, std::string& error);
+
+// A folder of its own under TMPDIR (or /tmp; on Windows the folder that
+// GetTempPath names), removed with everything in
+// it when the object goes, unless kept.
+class TempFolder {
+ public:
+  TempFolder() = default;
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
+  // False, with the reason in `error`, when it cannot be made.
+  bool create(const std::string& prefix, std::string& error);
+  const std::string& path() const { return path_; }
+  void keep() { keep_ = true; }
+
+ private:
+  std::string path_;
+  bool keep_ = false;
+};
+
+// From now on, SIGINT, SIGTERM and SIGHUP do not end this process at once:
+// they stop the run under way (its process group is killed) and are kept,
+// so that the caller can remove what it made and then end as the signal
+// asks, by end_as_interrupted. Call it before any thread starts. On Windows
+// nothing is caught.
+void catch_interruptions();
+// The signal kept since catch_interruptions, or 0.
+int interruption();
+// Ends this process by the kept signal, as it would have ended without
+// catch_interruptions (a shell sees status 128 + the signal).
+[[noreturn]] void end_as_interrupted();
+
+// Empties the folder `path` (made when absent). Returns "" or the system's
+// reason, in its own words on every platform.
+std::string fresh_folder(const std::string& path);
+
+}  // namespace vesk::run

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+// One run of a solution on one test, and its verdict: the checker's, or
+// what stopped the run before there was an answer to check.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/verdict.hpp"
+#include "judge/process.hpp"
+
+namespace vesk::run {
+
+// How the solution is run.
+struct Solution {
+  std::vector<std::string> argv;  // argv[0] as find_program gives it
+  bool stdio = false;             // the test on standard input, the answer on standard output
+  Limits limits;
+};
+
+enum class Kind {
+  Checked,  // the checker judged the answer: `verdict`
+  TimeLimit,
+  MemoryLimit,
+  OutputLimit,
+  RuntimeError,  // a status other than 0, or a signal
+  NoOutput,      // no vesk.out
+};
+
+struct Result {
+  Kind kind = Kind::NoOutput;
+  Verdict verdict = Verdict::MissingOutput;  // for Checked
+  std::string detail;                        // one line of printable ASCII; may be empty
+  double cpu_seconds = 0, wall_seconds = 0, peak_mib = 0;
+  // Set when there is no verdict: the program cannot start, the folder
+  // cannot be written, or the test's input cannot be used.
+  std::string fault;
+  bool fault_in_test = false;  // the fault is the test's: its input cannot be used
+
+  bool accepted() const { return kind == Kind::Checked && verdict == Verdict::Correct; }
+  // The same kind, and for Checked the same verdict.
+  bool same_failure(const Result& other) const {
+    return kind == other.kind && (kind != Kind::Checked || verdict == other.verdict);
+  }
+};
+
+// The verdict's name: "Correct", "WrongSum", ..., "TimeLimit",
+// "MemoryLimit", "OutputLimit", "RuntimeError", "NoOutput".
+std::string_view result_name(const Result& r);
+
+// The files of a run. `folder` is made fresh, gets the test as vesk.inp,
+// and is the solution's working folder; the answer is `folder`/vesk.out
+// (standard output goes there with --stdio). Beside the folder,
+// `folder`.err takes standard error, and `folder`.inp a copy of the test
+// that the answer is judged against, whatever the solution does to its
+// vesk.inp.
+struct Place {
+  std::string folder;
+  std::string input_name;  // how messages name the test's input; the copy's path when empty
+};
+
+// Runs the solution on the test `input` and judges its answer.
+Result run_test(const Solution& solution, const Place& place, std::string_view input);
+
+// `place`'s answer, or as much of it as there is, up to `cap` bytes.
+std::string read_answer(const Place& place, std::size_t cap);
+
+}  // namespace vesk::run
