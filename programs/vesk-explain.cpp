@@ -10,9 +10,9 @@
 #include "check/check.hpp"
 #include "check/task_input.hpp"
 #include "check/verdict.hpp"
-#include "judge/judge.hpp"
-#include "text/file_arguments.hpp"
-#include "text/platform.hpp"
+#include "frontends/judge.hpp"
+#include "support/file_arguments.hpp"
+#include "support/platform.hpp"
 
 namespace {
 
