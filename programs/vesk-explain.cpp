@@ -55,9 +55,9 @@ int explain(const std::string& svg, const std::string& html) {
   if (!vesk::report::picture_files(vesk::kTaskInputName, vesk::kAnswerName, p, fault))
     return complain(fault);
   const int status = p.verdict == vesk::Verdict::Correct ? 0 : 1;
-  const int e = vesk::write_stdout(std::string(vesk::verdict_message(p.verdict)) + "\r\n" +
-                                   p.detail + "\r\n");
-  if (e != 0) return complain("cannot write the verdict: " + std::string(vesk::error_text(e)));
+  // As for vesk-check, a verdict that cannot be written leaves the status
+  // as it is; only the pictures asked for are reported when they fail.
+  vesk::write_stdout(std::string(vesk::verdict_message(p.verdict)) + "\r\n" + p.detail + "\r\n");
   auto save = [&](const std::string& path, const std::string& bytes) {
     const int error = vesk::write_file(path, bytes);
     if (error != 0)
@@ -67,9 +67,10 @@ int explain(const std::string& svg, const std::string& html) {
   };
   if (!svg.empty() && !save(svg, vesk::report::draw_answer(p))) return 2;
   if (!html.empty() &&
-      !save(html, vesk::report::page("vesk-explain: " + std::string(vesk::verdict_message(p.verdict)),
-                                     "<h1>The answer in vesk.out, against vesk.inp</h1>\n" +
-                                         vesk::report::answer_section(p, "The answer", "answer"))))
+      !save(html,
+            vesk::report::page("vesk-explain: " + std::string(vesk::verdict_message(p.verdict)),
+                               "<h1>The answer in vesk.out, against vesk.inp</h1>\n" +
+                                   vesk::report::answer_section(p, "The answer", "answer"))))
     return 2;
   return status;
 }

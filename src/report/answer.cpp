@@ -7,8 +7,8 @@
 
 #include "check/pool.hpp"
 #include "judge/judge.hpp"
-#include "text/platform.hpp"
 #include "text/place.hpp"
+#include "text/platform.hpp"
 
 namespace vesk::report {
 namespace {
@@ -112,7 +112,8 @@ AnswerPicture picture_answer(const TaskData& task, Reader& answer, Verdict verdi
   if (answer.failed()) p.seen = Verdict::MissingOutput;
   for (DrawnGroup& g : tail) p.groups.push_back(std::move(g));
   // The groups the check never reached, as many as are shown.
-  const std::size_t shown = p.groups.size() < kShownGroups ? kShownGroups : p.groups.size() + kAroundFault;
+  const std::size_t shown =
+      p.groups.size() < kShownGroups ? kShownGroups : p.groups.size() + kAroundFault;
   for (std::uint32_t i = read; i < task.m && p.groups.size() < shown; ++i) {
     DrawnGroup g;
     g.number = i + 1;

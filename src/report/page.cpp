@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "report/page.hpp"
 
+#include <string>
+
 #include "check/verdict.hpp"
 #include "report/svg.hpp"
 
@@ -35,11 +37,15 @@ std::string page(std::string_view title, std::string_view body) {
   return s;
 }
 
-std::string answer_section(const AnswerPicture& p, std::string_view heading,
-                           std::string_view id) {
+std::string answer_section(const AnswerPicture& p, std::string_view heading, std::string_view id) {
   std::string s = "<section class=\"answer\"><h2>" + escape_markup(heading) + "</h2><p><b>" +
                   escape_markup(verdict_message(p.verdict)) + "</b> <span class=\"detail\">" +
-                  escape_markup(p.detail) + "</span></p>\n";
+                  escape_markup(p.detail) + "</span>";
+  // A link to the group at fault, which may stand far down a long picture.
+  if (p.fault_group != 0)
+    s += " <a href=\"#" + escape_markup(id) + "-g" + std::to_string(p.fault_group) + "\">group " +
+         std::to_string(p.fault_group) + ", at fault</a>";
+  s += "</p>\n";
   s += draw_answer(p, id);
   s += "\n</section>";
   return s;

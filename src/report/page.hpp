@@ -18,7 +18,6 @@ std::string page(std::string_view title, std::string_view body);
 
 // An answer's verdict, detail line and picture as a section of a page,
 // under `heading` (plain text); the ids inside begin with `id`.
-std::string answer_section(const AnswerPicture& p, std::string_view heading,
-                           std::string_view id);
+std::string answer_section(const AnswerPicture& p, std::string_view heading, std::string_view id);
 
 }  // namespace vesk::report

@@ -298,7 +298,9 @@ class Drawing {
           rect(end + 1, top - 2, 14, bar_ + 4,
                "fill=\"none\" stroke=\"" + std::string(kRed) + "\" stroke-dasharray=\"3 2\"");
           text(end + 8, mid, "?", (" text-anchor=\"middle\"" + red).c_str());
-          note = (p_.due_index == 0 ? std::string("its count") : "length " + num(std::uint64_t{p_.due_index}) + " of " + num(std::uint64_t{g.count})) +
+          note = (p_.due_index == 0 ? std::string("its count")
+                                    : "length " + num(std::uint64_t{p_.due_index}) + " of " +
+                                          num(std::uint64_t{g.count})) +
                  " is due: " + (p_.found.empty() ? "the answer ends" : p_.found + " stands there");
         }
         break;
@@ -308,13 +310,14 @@ class Drawing {
         note = num(std::uint64_t{g.required}) + ", not reached";
         break;
     }
-    if (g.zeros > 0) note += " (and " + num(g.zeros) + (g.zeros == 1 ? " length 0)" : " lengths 0)");
+    if (g.zeros > 0)
+      note += " (and " + num(g.zeros) + (g.zeros == 1 ? " length 0)" : " lengths 0)");
     out_ += "<line x1=\"" + num(mark) + "\" y1=\"" + num(top - 3) + "\" x2=\"" + num(mark) +
             "\" y2=\"" + num(top + bar_ + 3) + "\" stroke=\"#222\" stroke-width=\"2\"/>";
     text(kTextX, mid, note,
          fault ? red.c_str()
-               : (" fill=\"" + std::string(g.state == State::NotReached ? "#999" : "#555") +
-                  "\"" + font)
+               : (" fill=\"" + std::string(g.state == State::NotReached ? "#999" : "#555") + "\"" +
+                  font)
                      .c_str());
     out_ += "</g>";
     y_ += row_;
@@ -327,7 +330,8 @@ class Drawing {
     if (fault)
       rect(2, y_ - 16, kWidth - 4, 22,
            "fill=\"#fdecea\" stroke=\"" + std::string(kRed) + "\" stroke-width=\"2\" rx=\"3\"");
-    text(8, y_, t, fault ? (" fill=\"" + std::string(kRed) + "\" font-weight=\"bold\"").c_str() : "");
+    text(8, y_, t,
+         fault ? (" fill=\"" + std::string(kRed) + "\" font-weight=\"bold\"").c_str() : "");
     out_ += "</g>";
   }
 
@@ -343,8 +347,7 @@ class Drawing {
                              (p_.stray_taken_in.empty() ? std::string()
                                                         : ", by " + group_list(p_.stray_taken_in)) +
                              "."
-                       : "Length " + num(std::uint64_t{p_.stray}) +
-                             ": no piece has this length.",
+                       : "Length " + num(std::uint64_t{p_.stray}) + ": no piece has this length.",
                    false);
         break;
       case Verdict::ExtraWord:
