@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "text/splitmix.hpp"
+#include "support/splitmix.hpp"
 
 namespace vesk::fuzz {
 namespace {

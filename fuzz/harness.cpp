@@ -12,9 +12,9 @@
 
 #include "check/check.hpp"
 #include "check/task_input.hpp"
-#include "judge/explain.hpp"
+#include "frontends/explain.hpp"
 #include "model.hpp"
-#include "text/splitmix.hpp"
+#include "support/splitmix.hpp"
 
 #ifndef _WIN32
 #include <unistd.h>

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "judge/judge.hpp"
-#include "text/file_arguments.hpp"
-#include "text/platform.hpp"
+#include "frontends/judge.hpp"
+#include "support/file_arguments.hpp"
+#include "support/platform.hpp"
 
 namespace {
 

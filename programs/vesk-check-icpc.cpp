@@ -17,10 +17,10 @@
 #include <string_view>
 
 #include "check/verdict.hpp"
-#include "judge/judge.hpp"
-#include "text/file_arguments.hpp"
-#include "text/platform.hpp"
-#include "text/quote.hpp"
+#include "frontends/judge.hpp"
+#include "support/file_arguments.hpp"
+#include "support/platform.hpp"
+#include "support/quote.hpp"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "judge/judge.hpp"
-#include "text/file_arguments.hpp"
-#include "text/platform.hpp"
-#include "text/quote.hpp"
-#include "text/xml.hpp"
+#include "frontends/judge.hpp"
+#include "support/file_arguments.hpp"
+#include "support/platform.hpp"
+#include "support/quote.hpp"
+#include "support/xml.hpp"
 
 namespace {
 

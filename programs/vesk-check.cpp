@@ -9,9 +9,9 @@
 #include "check/check.hpp"
 #include "check/task_input.hpp"
 #include "check/verdict.hpp"
-#include "judge/explain.hpp"
-#include "text/platform.hpp"
-#include "text/reader.hpp"
+#include "frontends/explain.hpp"
+#include "support/platform.hpp"
+#include "support/reader.hpp"
 
 namespace {
 

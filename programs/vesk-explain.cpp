@@ -16,9 +16,9 @@
 #include "report/answer.hpp"
 #include "report/page.hpp"
 #include "report/svg.hpp"
-#include "text/arguments.hpp"
-#include "text/platform.hpp"
-#include "text/quote.hpp"
+#include "support/arguments.hpp"
+#include "support/platform.hpp"
+#include "support/quote.hpp"
 
 namespace {
 

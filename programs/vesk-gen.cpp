@@ -15,8 +15,8 @@
 #include "gen/arguments.hpp"
 #include "gen/families.hpp"
 #include "gen/instance.hpp"
-#include "text/arguments.hpp"
-#include "text/platform.hpp"
+#include "support/arguments.hpp"
+#include "support/platform.hpp"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "run/batch.hpp"
-#include "run/options.hpp"
-#include "run/process.hpp"
-#include "run/report.hpp"
-#include "run/test_set.hpp"
-#include "text/arguments.hpp"
-#include "text/platform.hpp"
-#include "text/quote.hpp"
+#include "judge/batch.hpp"
+#include "judge/options.hpp"
+#include "judge/process.hpp"
+#include "judge/report.hpp"
+#include "judge/test_set.hpp"
+#include "support/arguments.hpp"
+#include "support/platform.hpp"
+#include "support/quote.hpp"
 
 namespace {
 

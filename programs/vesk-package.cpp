@@ -14,8 +14,8 @@
 
 #include "package/options.hpp"
 #include "package/writer.hpp"
-#include "text/arguments.hpp"
-#include "text/platform.hpp"
+#include "support/arguments.hpp"
+#include "support/platform.hpp"
 
 int main(int argc, char** argv) {
   vesk::prepare_standard_streams();

@@ -15,9 +15,9 @@
 
 #include "solve/instance_reader.hpp"
 #include "solve/solver.hpp"
-#include "text/arguments.hpp"
-#include "text/platform.hpp"
-#include "text/quote.hpp"
+#include "support/arguments.hpp"
+#include "support/platform.hpp"
+#include "support/quote.hpp"
 
 namespace {
 

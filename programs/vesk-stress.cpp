@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "gen/families.hpp"
-#include "run/options.hpp"
-#include "run/process.hpp"
+#include "judge/options.hpp"
+#include "judge/process.hpp"
 #include "stress/stress.hpp"
-#include "text/arguments.hpp"
-#include "text/platform.hpp"
-#include "text/quote.hpp"
+#include "support/arguments.hpp"
+#include "support/platform.hpp"
+#include "support/quote.hpp"
 
 namespace {
 

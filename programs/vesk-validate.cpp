@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "solve/solver.hpp"
-#include "text/arguments.hpp"
-#include "text/platform.hpp"
-#include "text/quote.hpp"
+#include "support/arguments.hpp"
+#include "support/platform.hpp"
+#include "support/quote.hpp"
 #include "validate/options.hpp"
 #include "validate/overview.hpp"
 #include "validate/validate.hpp"

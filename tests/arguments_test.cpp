@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The one command-line parser and the option-value numbers under every
 // program.
-#include "text/arguments.hpp"
+#include "support/arguments.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The bit scans, in whichever form the build takes (see VESK_PORTABLE).
-#include "text/bits.hpp"
+#include "support/bits.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "judge/explain.hpp"
+#include "frontends/explain.hpp"
 
 #include <gtest/gtest.h>
 

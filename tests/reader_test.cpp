@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "text/reader.hpp"
+#include "support/reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "support.hpp"
-#include "text/line_scan.hpp"
-#include "text/platform.hpp"
-#include "text/scan.hpp"
+#include "support/line_scan.hpp"
+#include "support/platform.hpp"
+#include "support/scan.hpp"
 
 namespace vesk {
 namespace {

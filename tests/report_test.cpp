@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check/check.hpp"
-#include "judge/explain.hpp"
+#include "frontends/explain.hpp"
 #include "report/answer.hpp"
 #include "report/page.hpp"
 #include "report/svg.hpp"

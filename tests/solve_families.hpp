@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "text/splitmix.hpp"
+#include "support/splitmix.hpp"
 
 namespace vesk::families {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check/task_input.hpp"
-#include "text/reader.hpp"
+#include "support/reader.hpp"
 
 namespace vesk::test {
 

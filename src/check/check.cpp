@@ -9,7 +9,7 @@
 
 #include "check/pool.hpp"
 #include "check/sorted_match.hpp"
-#include "text/platform.hpp"
+#include "support/platform.hpp"
 
 namespace vesk {
 namespace {

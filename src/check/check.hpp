@@ -4,8 +4,8 @@
 
 #include "check/task_input.hpp"
 #include "check/verdict.hpp"
-#include "text/platform.hpp"
-#include "text/reader.hpp"
+#include "support/platform.hpp"
+#include "support/reader.hpp"
 
 namespace vesk {
 

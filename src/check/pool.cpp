@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "text/memory.hpp"
+#include "support/memory.hpp"
 
 namespace vesk {
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "text/bits.hpp"
+#include "support/bits.hpp"
 
 namespace vesk {
 

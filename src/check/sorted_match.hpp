@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "check/pool.hpp"
-#include "text/memory.hpp"
+#include "support/memory.hpp"
 
 namespace vesk {
 

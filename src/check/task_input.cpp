@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "text/memory.hpp"
-#include "text/platform.hpp"
+#include "support/memory.hpp"
+#include "support/platform.hpp"
 
 namespace vesk {
 

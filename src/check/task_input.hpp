@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "check/pool.hpp"
-#include "text/memory.hpp"
-#include "text/reader.hpp"
+#include "support/memory.hpp"
+#include "support/reader.hpp"
 
 namespace vesk {
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "gen/random.hpp"
-#include "text/arguments.hpp"
-#include "text/task_limits.hpp"
+#include "support/arguments.hpp"
+#include "support/task_limits.hpp"
 
 namespace vesk::gen {
 namespace {

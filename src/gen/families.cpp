@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gen/random.hpp"
-#include "text/task_limits.hpp"
+#include "support/task_limits.hpp"
 
 namespace vesk::gen {
 namespace families_detail {

@@ -3,14 +3,14 @@
 // xoshiro256** seeded through splitmix64, and integer draws made here
 // rather than by the standard library's distributions, whose results
 // differ between implementations.
-// xoshiro256** (Blackman and Vigna; public domain); splitmix64 is in text/.
+// xoshiro256** (Blackman and Vigna; public domain); splitmix64 is in support/.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "text/splitmix.hpp"
+#include "support/splitmix.hpp"
 
 namespace vesk::gen {
 

@@ -11,7 +11,7 @@
 
 #include "package/folder.hpp"
 #include "package/spawn.hpp"
-#include "text/platform.hpp"
+#include "support/platform.hpp"
 
 namespace vesk::package {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "text/platform.hpp"
-#include "text/quote.hpp"
+#include "support/platform.hpp"
+#include "support/quote.hpp"
 
 namespace vesk::package {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "text/arguments.hpp"
+#include "support/arguments.hpp"
 
 namespace vesk::package {
 

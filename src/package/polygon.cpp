@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "package/job.hpp"
-#include "text/xml.hpp"
+#include "support/xml.hpp"
 
 namespace vesk::package {
 

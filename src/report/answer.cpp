@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "check/pool.hpp"
-#include "judge/judge.hpp"
-#include "text/place.hpp"
-#include "text/platform.hpp"
+#include "frontends/judge.hpp"
+#include "support/place.hpp"
+#include "support/platform.hpp"
 
 namespace vesk::report {
 namespace {

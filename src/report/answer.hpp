@@ -13,7 +13,7 @@
 #include "check/check.hpp"
 #include "check/task_input.hpp"
 #include "check/verdict.hpp"
-#include "text/reader.hpp"
+#include "support/reader.hpp"
 
 namespace vesk::report {
 

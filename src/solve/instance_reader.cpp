@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "text/platform.hpp"
+#include "support/platform.hpp"
 
 namespace vesk::solve {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "solve/solver.hpp"
-#include "text/byte_source.hpp"
-#include "text/place.hpp"
+#include "support/byte_source.hpp"
+#include "support/place.hpp"
 
 namespace vesk::solve {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "text/splitmix.hpp"
+#include "support/splitmix.hpp"
 
 namespace vesk::solve {
 

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "run/process.hpp"
+#include "judge/process.hpp"
 
 namespace vesk::stress {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "gen/families.hpp"
 #include "gen/instance.hpp"
-#include "run/trial.hpp"
+#include "judge/trial.hpp"
 #include "stress/shrink.hpp"
 
 namespace vesk::stress {

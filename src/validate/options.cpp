@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/arguments.hpp"
+#include "support/arguments.hpp"
 
 namespace vesk::validate {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "text/bits.hpp"
-#include "text/place.hpp"
-#include "text/scan.hpp"
+#include "support/bits.hpp"
+#include "support/place.hpp"
+#include "support/scan.hpp"
 
 namespace vesk::validate {
 namespace {

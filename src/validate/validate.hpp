@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "text/byte_source.hpp"
-#include "text/place.hpp"
-#include "text/task_limits.hpp"
+#include "support/byte_source.hpp"
+#include "support/place.hpp"
+#include "support/task_limits.hpp"
 
 namespace vesk::validate {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "text/bits.hpp"
+#include "support/bits.hpp"
 
 // SSE2 under GCC and clang, and under MSVC for x64 or with /arch:SSE2 on
 // x86; VESK_NO_SSE2 takes the portable forms.

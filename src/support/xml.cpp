@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "text/xml.hpp"
+#include "support/xml.hpp"
 
 namespace vesk {
 

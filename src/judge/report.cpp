@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "run/report.hpp"
+#include "judge/report.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 
-#include "text/quote.hpp"
+#include "support/quote.hpp"
 
 namespace vesk::run {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "text/memory.hpp"
+#include "support/memory.hpp"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "text/reader.hpp"
+#include "support/reader.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "text/line_scan.hpp"
-#include "text/scan.hpp"
+#include "support/line_scan.hpp"
+#include "support/scan.hpp"
 
 namespace vesk {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "text/byte_source.hpp"
-#include "text/place.hpp"
-#include "text/scan.hpp"
+#include "support/byte_source.hpp"
+#include "support/place.hpp"
+#include "support/scan.hpp"
 
 namespace vesk {
 

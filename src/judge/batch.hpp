@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "run/report.hpp"
-#include "run/test_set.hpp"
-#include "run/trial.hpp"
+#include "judge/report.hpp"
+#include "judge/test_set.hpp"
+#include "judge/trial.hpp"
 
 namespace vesk::run {
 

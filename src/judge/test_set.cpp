@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "run/test_set.hpp"
+#include "judge/test_set.hpp"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "text/quote.hpp"
+#include "support/quote.hpp"
 
 namespace vesk::run {
 namespace {

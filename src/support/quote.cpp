@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "text/quote.hpp"
+#include "support/quote.hpp"
 
 namespace vesk {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "check/verdict.hpp"
-#include "run/process.hpp"
+#include "judge/process.hpp"
 
 namespace vesk::run {
 

@@ -16,7 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#include "run/process.hpp"
+#include "judge/process.hpp"
 
 namespace vesk::run {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run/trial.hpp"
+#include "judge/trial.hpp"
 
 namespace vesk::run {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "judge/explain.hpp"
+#include "frontends/explain.hpp"
 
-#include "text/place.hpp"
+#include "support/place.hpp"
 
 namespace vesk {
 namespace {

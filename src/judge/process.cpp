@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What both forms of the process runner share.
-#include "run/process.hpp"
+#include "judge/process.hpp"
 
 #include <filesystem>
 #include <system_error>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "run/options.hpp"
+#include "judge/options.hpp"
 
-#include "text/quote.hpp"
+#include "support/quote.hpp"
 
 namespace vesk::run {
 

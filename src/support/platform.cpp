@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "text/platform.hpp"
+#include "support/platform.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

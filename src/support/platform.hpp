@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/byte_source.hpp"
+#include "support/byte_source.hpp"
 
 namespace vesk {
 

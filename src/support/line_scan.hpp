@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "text/scan.hpp"
+#include "support/scan.hpp"
 
 namespace vesk::scan {
 

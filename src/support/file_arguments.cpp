@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "text/file_arguments.hpp"
+#include "support/file_arguments.hpp"
 
-#include "text/platform.hpp"
+#include "support/platform.hpp"
 #include "version.hpp"
 
 namespace vesk {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "text/place.hpp"
+#include "support/place.hpp"
 
 #include <utility>
 
-#include "text/quote.hpp"
+#include "support/quote.hpp"
 
 namespace vesk {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "run/batch.hpp"
+#include "judge/batch.hpp"
 
 #include <atomic>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <thread>
 #endif
 
-#include "text/platform.hpp"
-#include "text/quote.hpp"
+#include "support/platform.hpp"
+#include "support/quote.hpp"
 
 namespace vesk::run {
 namespace {

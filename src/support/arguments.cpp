@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "text/arguments.hpp"
+#include "support/arguments.hpp"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
-#include "text/quote.hpp"
+#include "support/quote.hpp"
 #include "version.hpp"
 
 namespace vesk {

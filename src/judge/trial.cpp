@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "run/trial.hpp"
+#include "judge/trial.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "judge/judge.hpp"
-#include "text/platform.hpp"
-#include "text/quote.hpp"
+#include "frontends/judge.hpp"
+#include "support/platform.hpp"
+#include "support/quote.hpp"
 
 namespace vesk::run {
 namespace {

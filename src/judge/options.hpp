@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "run/trial.hpp"
-#include "text/arguments.hpp"
+#include "judge/trial.hpp"
+#include "support/arguments.hpp"
 
 namespace vesk::run {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "judge/judge.hpp"
+#include "frontends/judge.hpp"
 
 #include "check/check.hpp"
 #include "check/task_input.hpp"
-#include "judge/explain.hpp"
-#include "text/platform.hpp"
-#include "text/quote.hpp"
+#include "frontends/explain.hpp"
+#include "support/platform.hpp"
+#include "support/quote.hpp"
 
 namespace vesk {
 namespace {

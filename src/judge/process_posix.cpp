@@ -1,0 +1,639 @@
+// SPDX-License-Identifier: MIT
+// The POSIX form of the process runner: fork and exec below a keeper
+// process (a child subreaper), a process group, /proc for CPU time and
+// peak memory, setrlimit for the file size.
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <utility>
+
+#include "judge/process.hpp"
+
+extern char** environ;
+
+namespace vesk::run {
+namespace {
+
+double now_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Reads a small /proc file into `buf`, NUL-terminated; false when it is gone.
+bool read_proc(const char* path, char* buf, std::size_t cap) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::size_t got = 0;
+  while (got + 1 < cap) {
+    const ssize_t n = ::read(fd, buf + got, cap - 1 - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  buf[got] = '\0';
+  return got > 0;
+}
+
+// What /proc/PID/stat says of a process: its own CPU seconds (utime,
+// stime: fields 14, 15), those of the children it has waited for (cutime,
+// cstime: 16, 17), and its start time (22), which tells a process from a
+// later one with the same pid.
+struct ProcStat {
+  double own = 0, children = 0;
+  unsigned long long start = 0;
+};
+
+bool stat_of(pid_t pid, ProcStat& st) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  char buf[1024];
+  if (!read_proc(path, buf, sizeof buf)) return false;
+  // The name in parentheses may hold blanks; the fields follow its last ')'.
+  const char* p = std::strrchr(buf, ')');
+  if (p == nullptr) return false;
+  ++p;
+  unsigned long long own = 0, children = 0;
+  for (int field = 3; field <= 22; ++field) {
+    char* end = nullptr;
+    while (*p == ' ') ++p;
+    if (field == 3) {  // the state, one letter
+      ++p;
+      continue;
+    }
+    // Fields 4 to 8 may be -1; strtoull reads them too, and they are not used.
+    const unsigned long long v = std::strtoull(p, &end, 10);
+    if (end == p) return false;
+    if (field == 14 || field == 15) own += v;
+    if (field == 16 || field == 17) children += v;
+    if (field == 22) st.start = v;
+    p = end;
+  }
+  static const long hz = sysconf(_SC_CLK_TCK);
+  const double tick = 1.0 / static_cast<double>(hz > 0 ? hz : 100);
+  st.own = static_cast<double>(own) * tick;
+  st.children = static_cast<double>(children) * tick;
+  return true;
+}
+
+// Peak resident memory of `pid` in MiB (VmHWM), -1 when unknown.
+double peak_mib_of(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+  char buf[4096];
+  if (!read_proc(path, buf, sizeof buf)) return -1;
+  const char* p = std::strstr(buf, "VmHWM:");
+  if (p == nullptr) return -1;
+  return static_cast<double>(std::strtoull(p + 6, nullptr, 10)) / 1024.0;
+}
+
+// Calls `each` with every child of `pid` that the kernel lists
+// (/proc/PID/task/TID/children); false when there is no such list.
+template <typename Each>
+void for_each_child(pid_t pid, Each each) {
+  char path[96];
+  std::snprintf(path, sizeof path, "/proc/%d/task", static_cast<int>(pid));
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string children = it->path().string() + "/children";
+    char buf[4096];
+    if (!read_proc(children.c_str(), buf, sizeof buf)) continue;
+    for (char* p = buf; *p != '\0';) {
+      char* next = nullptr;
+      const long child = std::strtol(p, &next, 10);
+      if (next == p) break;
+      if (child > 0) each(static_cast<pid_t>(child));
+      p = next;
+    }
+  }
+}
+
+// What the poll sees of the processes below the keeper. Two counts of CPU
+// time, each of which can only miss time, never count it twice:
+// - `tree`: each live process with the children it has waited for, and
+//   what the keeper has reaped (with what each of those waited for);
+// - the own time of every process ever seen, at its last look, which keeps
+//   the time of a process that no one waits for (a parent that ignores
+//   SIGCHLD has its children reaped by the kernel, their time lost).
+struct TreeUsage {
+  double tree = 0;
+  double peak_mib = 0;  // of the largest live process
+  std::map<std::pair<pid_t, unsigned long long>, double> seen;
+
+  double cpu_seconds() const {
+    double sum = 0;
+    for (const auto& [process, own] : seen) sum += own;
+    return std::max(tree, sum);
+  }
+};
+
+// Adds `pid` and its live descendants to `u`. `depth` bounds the walk.
+void add_tree(pid_t pid, TreeUsage& u, int depth) {
+  ProcStat st;
+  if (!stat_of(pid, st)) return;
+  u.tree += st.own + st.children;
+  double& own = u.seen[{pid, st.start}];
+  own = std::max(own, st.own);
+  const double peak = peak_mib_of(pid);
+  if (peak > u.peak_mib) u.peak_mib = peak;
+  if (depth == 0) return;
+  for_each_child(pid, [&](pid_t child) { add_tree(child, u, depth - 1); });
+}
+
+// The keeper is a process between this one and the program, which the
+// kernel makes the parent of every process of the program's tree whose
+// own parent ends (PR_SET_CHILD_SUBREAPER), whatever group or session it
+// moves to. So the tree stays below the keeper: its CPU time and memory
+// are counted, and all of it is ended at the end. The keeper tells this
+// process of the program's end, and at the end of its reaped processes'
+// account, with notes on a pipe.
+struct KeeperNote {
+  int kind = 0;            // kProgramEnded or kDone
+  int status = 0;          // the program's wait status, once it ended
+  int exec_error = 0;      // the errno of a failed start, or 0
+  long long cpu_us = 0;    // kDone: CPU time of every process the keeper reaped, with theirs
+  long long peak_kib = 0;  // kDone: the largest of those processes
+};
+constexpr int kProgramEnded = 1, kDone = 2;
+
+void write_note(int fd, const KeeperNote& note) {
+  while (::write(fd, &note, sizeof note) < 0 && errno == EINTR) {
+  }
+}
+
+// A decimal pid into `out`, for paths built without snprintf (the keeper
+// may be forked from one of several threads, and then makes only calls
+// that are safe there).
+char* put_decimal(char* out, long v) {
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  while (n > 0) *out++ = digits[--n];
+  *out = '\0';
+  return out;
+}
+
+// In the keeper: SIGKILL to each of its children. Those of a killed child
+// become the keeper's own, for the next round.
+void kill_children() {
+  char path[64] = "/proc/self/task/";
+  char* p = put_decimal(path + std::strlen(path), ::getpid());
+  std::memcpy(p, "/children", 10);
+  char buf[8192];
+  if (!read_proc(path, buf, sizeof buf)) return;
+  for (char* q = buf; *q != '\0';) {
+    long child = 0;
+    while (*q == ' ') ++q;
+    if (*q < '0' || *q > '9') break;
+    while (*q >= '0' && *q <= '9') child = child * 10 + (*q++ - '0');
+    if (child > 0) ::kill(static_cast<pid_t>(child), SIGKILL);
+  }
+}
+
+// In the child, between fork and exec: only calls that are safe there.
+// Writes the errno of a failed step to `report` and ends.
+[[noreturn]] void become(const Spawn& s, char* const* argv, const Limits& limits, int report,
+                         pid_t parent) {
+  setpgid(0, 0);
+  // Its own process group keeps it from the terminal's Ctrl-C; it ends
+  // when the keeper does, however that ends.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);
+  // This process ignores SIGPIPE and SIGXFSZ; the program gets the defaults.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGPIPE, &dfl, nullptr);
+  sigaction(SIGXFSZ, &dfl, nullptr);
+  sigaction(SIGINT, &dfl, nullptr);
+  sigaction(SIGTERM, &dfl, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+
+  int error = 0;
+  const auto redirect = [&](const std::string& path, int target, int flags) {
+    if (error != 0) return;
+    const int fd = ::open(path.empty() ? "/dev/null" : path.c_str(), flags | O_NOCTTY, 0644);
+    if (fd < 0 || ::dup2(fd, target) < 0) {
+      error = errno;
+      return;
+    }
+    if (fd != target) ::close(fd);
+  };
+  if (::chdir(s.dir.c_str()) != 0) error = errno;
+  redirect(s.stdin_path, 0, O_RDONLY);
+  redirect(s.stdout_path, 1, O_WRONLY | O_CREAT | O_TRUNC);
+  redirect(s.stderr_path, 2, O_WRONLY | O_CREAT | O_TRUNC);
+  // Nothing else this process holds, or was given by whoever started it,
+  // reaches the program: every descriptor past the three streams closes on
+  // exec (`report` included, which is how a failed exec is told apart).
+  if (error == 0 && ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+    rlimit open_files{};
+    const rlim_t last =
+        getrlimit(RLIMIT_NOFILE, &open_files) == 0 && open_files.rlim_cur != RLIM_INFINITY
+            ? std::min<rlim_t>(open_files.rlim_cur, 1 << 20)
+            : 1 << 20;
+    for (rlim_t fd = 3; fd < last; ++fd) ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+  }
+
+  const auto output_bytes = static_cast<rlim_t>(limits.output_mib) << 20;
+  const rlimit fsize{output_bytes, output_bytes};
+  // The kernel's own CPU limit backs up the watch, for each process of the
+  // tree: whole seconds, past the limit.
+  const auto cpu = static_cast<rlim_t>(std::ceil(limits.time_seconds)) + 1;
+  const rlimit cpu_limit{cpu, cpu + 1};
+  const rlimit no_core{0, 0};
+  if (error == 0 &&
+      (setrlimit(RLIMIT_FSIZE, &fsize) != 0 || setrlimit(RLIMIT_CPU, &cpu_limit) != 0 ||
+       setrlimit(RLIMIT_CORE, &no_core) != 0))
+    error = errno;
+  if (error == 0) {
+    execve(argv[0], argv, environ);
+    error = errno;
+  }
+  while (::write(report, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  _exit(127);
+}
+
+// The signals that end the keeper's wait: this process's ask to end the
+// tree (SIGTERM, also at this process's death), and SIGCHLD.
+sigset_t keeper_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGCHLD}) sigaddset(&set, signal);
+  return set;
+}
+
+// The keeper's life, from its fork on; only calls that are safe after a
+// fork of a process with threads. It starts the program, reaps every
+// process that comes to it, notes the program's end on `notes`, and when
+// asked (SIGTERM), or when this process ends, kills what is left of the
+// tree, reaps it, notes the account and ends.
+[[noreturn]] void keep(const Spawn& s, char* const* argv, const Limits& limits, int notes,
+                       pid_t parent) {
+  setpgid(0, 0);  // away from the terminal's Ctrl-C, as the program is
+  const sigset_t waited = keeper_signals();
+  sigprocmask(SIG_BLOCK, &waited, nullptr);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  // SIGCHLD ignored (it may come so from whoever started this process)
+  // would have the kernel reap the program, and its status lost.
+  sigaction(SIGCHLD, &dfl, nullptr);
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(127);
+
+  KeeperNote note;
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    note.kind = kDone;
+    note.exec_error = errno;
+    write_note(notes, note);
+    _exit(0);
+  }
+  const pid_t keeper = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(report[0]);
+    become(s, argv, limits, report[1], keeper);
+  }
+  ::close(report[1]);
+  if (pid < 0) {
+    note.kind = kDone;
+    note.exec_error = errno;
+    write_note(notes, note);
+    _exit(0);
+  }
+  setpgid(pid, pid);  // as the child does, so that neither order races
+  bool ended = false;
+  const auto reap = [&] {
+    int status = 0;
+    pid_t got;
+    while ((got = ::waitpid(-1, &status, WNOHANG)) > 0) {
+      if (got != pid || ended) continue;
+      ended = true;
+      note.status = status;
+      int error = 0;
+      ssize_t n;
+      do {
+        n = ::read(report[0], &error, sizeof error);
+      } while (n < 0 && errno == EINTR);
+      if (n == static_cast<ssize_t>(sizeof error)) note.exec_error = error;
+      note.kind = kProgramEnded;
+      write_note(notes, note);
+    }
+    return got;
+  };
+  for (;;) {
+    reap();
+    // The timeout only guards against a lost SIGCHLD.
+    const timespec wait{0, 100 * 1000 * 1000};
+    const int signal = sigtimedwait(&waited, nullptr, &wait);
+    if (signal == SIGTERM || signal == SIGINT || signal == SIGHUP) break;
+  }
+  // The program's group at once, then round by round each process that
+  // is left, as it comes to the keeper, until none is.
+  if (!ended) ::kill(-pid, SIGKILL);
+  for (;;) {
+    kill_children();
+    if (reap() < 0 && errno == ECHILD) break;
+    const timespec pause{0, 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  rusage ru{};
+  getrusage(RUSAGE_CHILDREN, &ru);
+  note.kind = kDone;
+  note.cpu_us = static_cast<long long>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000000 +
+                ru.ru_utime.tv_usec + ru.ru_stime.tv_usec;
+  note.peak_kib = ru.ru_maxrss;
+  write_note(notes, note);
+  _exit(0);
+}
+
+// Reads the keeper's next note into `note`, waiting up to `ms`
+// milliseconds (-1: for ever): 1 for a note, 0 for none yet, -1 when the
+// keeper is gone.
+int read_note(int fd, KeeperNote& note, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, ms) <= 0) return 0;
+  ssize_t got;
+  do {
+    got = ::read(fd, &note, sizeof note);
+  } while (got < 0 && errno == EINTR);
+  return got == static_cast<ssize_t>(sizeof note) ? 1 : -1;
+}
+
+}  // namespace
+
+Usage run_limited(const Spawn& s, const Limits& limits) {
+  Usage u;
+  std::vector<char*> argv;
+  for (const std::string& a : s.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  int notes[2];
+  if (::pipe2(notes, O_CLOEXEC) != 0) {
+    u.error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return u;
+  }
+  const double start = now_seconds();
+  const pid_t parent = ::getpid();
+  const pid_t keeper = ::fork();
+  if (keeper < 0) {
+    u.error = std::string("cannot start a process: ") + std::strerror(errno);
+    ::close(notes[0]);
+    ::close(notes[1]);
+    return u;
+  }
+  if (keeper == 0) {
+    ::close(notes[0]);
+    keep(s, argv.data(), limits, notes[1], parent);
+  }
+  ::close(notes[1]);
+
+  u.ending = Ending::Exited;
+  KeeperNote note;
+  TreeUsage tree;
+  bool gone = false;
+  int ms = 1;
+  for (;;) {
+    const int got = read_note(notes[0], note, ms);
+    if (got != 0) {
+      gone = got < 0 || note.kind == kDone;
+      break;
+    }
+    if (interruption() != 0) {
+      u.ending = Ending::Interrupted;
+      break;
+    }
+    // The keeper's own time apart: the children it reaped, and the tree.
+    tree.tree = 0;
+    tree.peak_mib = 0;
+    ProcStat keeper_stat;
+    if (stat_of(keeper, keeper_stat)) tree.tree = keeper_stat.children;
+    for_each_child(keeper, [&](pid_t child) { add_tree(child, tree, 64); });
+    u.ending = watch(u, tree.cpu_seconds(), tree.peak_mib, now_seconds() - start, limits);
+    if (u.ending != Ending::Exited) break;
+    if (ms < 8) ms *= 2;
+  }
+  u.wall_seconds = now_seconds() - start;
+  const bool program_ended = !gone && note.kind == kProgramEnded;
+  const int status = note.status;
+  const int exec_error = note.exec_error;
+  // The rest of the tree goes, and the keeper gives its account. A keeper
+  // that does not answer within seconds is killed.
+  ::kill(keeper, SIGTERM);
+  KeeperNote done;
+  bool accounted = false;
+  for (int i = 0; !gone && i < 100; ++i) {
+    const int got = read_note(notes[0], done, 100);
+    if (got < 0) break;
+    if (got == 1 && done.kind == kDone) {
+      accounted = true;
+      break;
+    }
+  }
+  if (!accounted && !gone) ::kill(keeper, SIGKILL);
+  if (gone && note.kind == kDone) {
+    done = note;
+    accounted = true;
+  }
+  while (::waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  ::close(notes[0]);
+
+  if (exec_error != 0 || (accounted && done.exec_error != 0)) {
+    u.ending = Ending::NotStarted;
+    u.error = std::strerror(exec_error != 0 ? exec_error : done.exec_error);
+    return u;
+  }
+  if (accounted) {
+    const double cpu = static_cast<double>(done.cpu_us) * 1e-6;
+    if (cpu > u.cpu_seconds) u.cpu_seconds = cpu;
+    const double peak = static_cast<double>(done.peak_kib) / 1024.0;  // KiB on Linux
+    if (peak > u.peak_mib) u.peak_mib = peak;
+  }
+  if (const double seen = tree.cpu_seconds(); seen > u.cpu_seconds) u.cpu_seconds = seen;
+  if (u.ending != Ending::Exited) return u;
+  if (!program_ended) {
+    u.ending = Ending::NotStarted;
+    u.error = "the process that watches the program ended too soon";
+    return u;
+  }
+  if (WIFSIGNALED(status)) {
+    u.signal = WTERMSIG(status);
+    // The kernel's own limits, set in become().
+    u.ending = u.signal == SIGXFSZ   ? Ending::OutputLimit
+               : u.signal == SIGXCPU ? Ending::TimeLimit
+                                     : Ending::Signaled;
+  } else {
+    u.exit_status = WEXITSTATUS(status);
+  }
+  return u;
+}
+
+namespace {
+
+// The one thing a signal handler may set; read by interruption().
+volatile std::sig_atomic_t g_interruption = 0;
+
+extern "C" void keep_interruption(int signal) { g_interruption = signal; }
+
+}  // namespace
+
+void catch_interruptions() {
+  struct sigaction keep {};
+  keep.sa_handler = keep_interruption;
+  sigemptyset(&keep.sa_mask);
+  keep.sa_flags = SA_RESTART;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &keep, nullptr);
+}
+
+int interruption() { return g_interruption; }
+
+void end_as_interrupted() {
+  const int signal = g_interruption != 0 ? static_cast<int>(g_interruption) : SIGTERM;
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(signal, &dfl, nullptr);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, signal);
+  pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+  ::raise(signal);
+  _exit(128 + signal);
+}
+
+std::optional<std::string> find_program(const std::string& name, std::string& error) {
+  const auto runnable = [&](const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      error = std::strerror(EISDIR);
+      return false;
+    }
+    if (::access(path.c_str(), X_OK) != 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    return true;
+  };
+  if (name.empty()) {
+    error = "the program's name is empty";
+    return std::nullopt;
+  }
+  if (name.find('/') != std::string::npos) {
+    std::error_code ec;
+    const std::string path = std::filesystem::absolute(name, ec).string();
+    if (ec) {
+      error = ec.message();
+      return std::nullopt;
+    }
+    if (!runnable(path)) return std::nullopt;
+    return path;
+  }
+  const char* env = std::getenv("PATH");
+  const std::string dirs = env != nullptr ? env : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t end = std::min(dirs.find(':', at), dirs.size());
+    std::string dir = dirs.substr(at, end - at);
+    if (dir.empty()) dir = ".";
+    std::string candidate = dir + "/" + name;
+    if (runnable(candidate)) {
+      std::error_code ec;
+      const std::string path = std::filesystem::absolute(candidate, ec).string();
+      if (!ec) return path;
+    }
+    if (end == dirs.size()) break;
+    at = end + 1;
+  }
+  error = "not found in PATH";
+  return std::nullopt;
+}
+
+bool TempFolder::create(const std::string& prefix, std::string& error) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (::mkdtemp(buf.data()) == nullptr) {
+    error = "cannot make a temporary folder from \"" + pattern + "\": " + std::strerror(errno);
+    return false;
+  }
+  path_ = buf.data();
+  return true;
+}
+
+std::string abnormal_end_text(const Usage& u) {
+  const char* name = nullptr;
+  switch (u.signal) {
+    case SIGSEGV:
+      name = "SIGSEGV";
+      break;
+    case SIGABRT:
+      name = "SIGABRT";
+      break;
+    case SIGFPE:
+      name = "SIGFPE";
+      break;
+    case SIGBUS:
+      name = "SIGBUS";
+      break;
+    case SIGILL:
+      name = "SIGILL";
+      break;
+    case SIGKILL:
+      name = "SIGKILL";
+      break;
+    case SIGTERM:
+      name = "SIGTERM";
+      break;
+    case SIGPIPE:
+      name = "SIGPIPE";
+      break;
+    case SIGINT:
+      name = "SIGINT";
+      break;
+    case SIGTRAP:
+      name = "SIGTRAP";
+      break;
+    default:
+      break;
+  }
+  std::string s = "ended by signal " + std::to_string(u.signal);
+  if (name != nullptr) s += std::string(" (") + name + ")";
+  return s;
+}
+
+}  // namespace vesk::run
+#endif  // _WIN32
