@@ -630,7 +630,7 @@ TEST_F(Calls, HelpAndVersionOnlyAlone) {
       {testlib.c_str(), {"--help"}, 0, "Usage: vesk-check-testlib [--testset T]", true, ""},
       {"vesk-check-icpc", {"--help"}, 0, "Usage: vesk-check-icpc input answer", true, ""},
       {"vesk-check-cms", {"--help"}, 0, "Usage: vesk-check-cms input correct_output", true, ""},
-      {"vesk-explain", {"--help"}, 0, "Usage: vesk-explain\n", true, ""},
+      {"vesk-explain", {"--help"}, 0, "Usage: vesk-explain [--svg FILE] [--html FILE]\n", true, ""},
       {themis.c_str(), {"--help"}, 0, "Usage: vesk-check-themis < folders\n", true, ""},
       {themis.c_str(), {"--version"}, 0, "vesk-check-themis " VESK_PROJECT_VERSION "\n", false, ""},
       // Arguments are not the grader's: the folders come on standard input.
@@ -670,7 +670,7 @@ TEST_F(Calls, HelpAndVersionOnlyAlone) {
        "1.0\n",
        false,
        "translate:success"},
-      {"vesk-explain", {"--help", "x"}, 0, "Correct!\r\n", true, ""},
+      {"vesk-explain", {"--help", "x"}, 2, "", false, "vesk-explain: "},
   };
   for (const auto& row : rows) {
     const RunResult o = start(command(row.program, row.args));
