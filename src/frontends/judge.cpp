@@ -8,9 +8,8 @@
 #include "support/quote.hpp"
 
 namespace vesk {
-namespace {
 
-Judgement judge_source(const char* task_path, FileSource& answer) {
+Judgement judge_source(const char* task_path, ByteSource& answer) {
   Judgement j;
   TaskLoad task = load_task_input(task_path);
   if (task.error != 0) {
@@ -38,8 +37,6 @@ Judgement judge_source(const char* task_path, FileSource& answer) {
   return j;
 }
 
-}  // namespace
-
 Outcome outcome_of(Verdict v) {
   switch (v) {
     case Verdict::Correct:
@@ -63,15 +60,17 @@ std::string two_sentences(Verdict v, const std::string& detail) {
   std::string s(verdict_message(v));
   if (s.back() != '!') s += '.';
   if (detail.empty()) return s;
-  s += ' ';
-  const std::size_t first = s.size();
-  s += detail;
-  if (s[first] >= 'a' && s[first] <= 'z') s[first] = static_cast<char>(s[first] - 'a' + 'A');
-  if (s.back() != '.') s += '.';
-  return s;
+  return s + ' ' + as_sentence(detail);
 }
 
 }  // namespace
+
+std::string as_sentence(std::string detail) {
+  if (detail.empty()) return detail;
+  if (detail[0] >= 'a' && detail[0] <= 'z') detail[0] = static_cast<char>(detail[0] - 'a' + 'A');
+  if (detail.back() != '.') detail += '.';
+  return detail;
+}
 
 std::string full_message(const Judgement& j) {
   if (j.outcome == Outcome::JudgeFault) return j.detail;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "check/verdict.hpp"
+#include "support/byte_source.hpp"
 
 namespace vesk {
 
@@ -27,6 +28,10 @@ struct Judgement {
   std::string team_detail;  // the same without the task's data; may be empty
 };
 
+// A detail line as a sentence: its first letter upper case, a full stop at
+// the end; empty stays empty.
+std::string as_sentence(std::string detail);
+
 // The verdict's message and the detail as two sentences, e.g. "Wrong sum!
 // Line 1, column 5: group 1 adds up to 7, but its required sum is 8."; for
 // JudgeFault the reason. For the jury.
@@ -38,6 +43,10 @@ std::string team_message(const Judgement& j);
 // Judges the answer file at `answer_path` against the task input file at
 // `task_path`.
 Judgement judge_file(const char* task_path, const char* answer_path);
+
+// The same with the answer from `answer`, read from where it stands; a
+// failed read is MissingOutput with the source's error().
+Judgement judge_source(const char* task_path, ByteSource& answer);
 
 // The same with the answer read from the open descriptor `answer_fd`, which
 // stays open; a pipe will do.
