@@ -21,9 +21,11 @@ set_property(GLOBAL PROPERTY vesk_headers "")
 set_property(GLOBAL PROPERTY vesk_sources "")
 set_property(GLOBAL PROPERTY vesk_pending "")
 
-# The local includes of `file`, as written: a/b.hpp.
+# The local includes of `file`, as written: a/b.hpp. Another local
+# include, as "testlib.h", names a file that the judge system puts beside
+# the single file, and stays as it is.
 function(local_includes file out)
-  file(STRINGS "${file}" lines REGEX "^#include \"[^\"]+\"")
+  file(STRINGS "${file}" lines REGEX "^#include \"[^\"]+\\.hpp\"")
   set(names)
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" name "${line}")

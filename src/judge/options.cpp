@@ -2,6 +2,8 @@
 #include "judge/options.hpp"
 
 #include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "judge/source.hpp"
 #include "support/quote.hpp"
@@ -87,27 +89,38 @@ bool take_program(const std::vector<std::string_view>& program, Solution& soluti
     return false;
   }
   const std::string name(program[0]);
+  std::string why;
+  std::optional<std::string> path;
   if (source_kind(name) != SourceKind::None) {
     // A source file: build_source makes it a program before the run.
     std::error_code ec;
-    const std::string path = std::filesystem::absolute(name, ec).string();
-    if (ec || !std::filesystem::is_regular_file(path, ec)) {
+    if (std::filesystem::is_regular_file(name, ec)) path = absolute_path(name, ec);
+    if (!path || ec) {
       error = "cannot read the source file \"" + quote_path(name) +
               "\": " + (ec ? ec.message() : "no such file");
       return false;
     }
-    solution.argv = {path};
-    for (std::size_t k = 1; k < program.size(); ++k) solution.argv.emplace_back(program[k]);
-    return true;
+  } else {
+    path = find_program(name, why);
   }
-  std::string why;
-  const auto path = find_program(name, why);
   if (!path) {
     error = "cannot run \"" + quote_path(name) + "\": " + why;
     return false;
   }
   solution.argv = {*path};
-  for (std::size_t k = 1; k < program.size(); ++k) solution.argv.emplace_back(program[k]);
+  // The program runs in a folder of its own: an argument that names a
+  // file or folder here, by a relative path, is made absolute ("sol.py"
+  // for "python3 sol.py"). Options and absolute paths stay as they are.
+  for (std::size_t k = 1; k < program.size(); ++k) {
+    std::string arg(program[k]);
+    std::error_code ec;
+    if (!arg.empty() && arg[0] != '-' && !std::filesystem::path(arg).is_absolute() &&
+        std::filesystem::exists(std::filesystem::symlink_status(arg, ec))) {
+      const std::string full = absolute_path(arg, ec);
+      if (!ec) arg = full;
+    }
+    solution.argv.push_back(std::move(arg));
+  }
   return true;
 }
 
