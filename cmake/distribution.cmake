@@ -15,6 +15,7 @@ set(VESK_MAN_PAGES
     "vesk-check-testlib: check an answer to vesk for testlib judge systems"
     "vesk-check-icpc: check an answer to vesk as an ICPC output validator"
     "vesk-check-cms: check an answer to vesk for CMS"
+    "vesk-check-themis: check an answer to vesk for Themis and other graders of NAME.INP and NAME.OUT"
     "vesk-explain: check an answer to vesk and say where and why it fails"
     "vesk-gen: write a test input for the task vesk"
     "vesk-validate: validate a test input for the task vesk strictly"
@@ -130,7 +131,7 @@ the files hold, never the counts they claim.
 
 The package holds the checker, its front ends for testlib (Polygon,
 Codeforces, ejudge), ICPC (Kattis, DOMjudge, problemtools) and CMS judge
-systems, a checker that explains its verdict, a test generator, a strict
+systems and for the offline graders of NAME.INP and NAME.OUT (Themis), a checker that explains its verdict, a test generator, a strict
 input validator, an exact solver, a writer of whole problem packages, a judge
 that runs a solution under limits on every test and a stress tester that
 shrinks the instance a solution fails, and single source files of the checker,

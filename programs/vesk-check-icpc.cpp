@@ -19,6 +19,7 @@
 #include "check/verdict.hpp"
 #include "frontends/judge.hpp"
 #include "support/file_arguments.hpp"
+#include "support/listing.hpp"
 #include "support/platform.hpp"
 #include "support/quote.hpp"
 
@@ -47,16 +48,6 @@ constexpr std::string_view kHelp =
     "  vesk-check-icpc data/secret/1.in data/secret/1.ans feedback/ < team.out\n"
     "  ./solution < 1.in | vesk-check-icpc 1.in 1.ans /tmp/feedback\n";
 
-bool ends_in_separator(const std::string& dir) {
-  if (dir.empty()) return false;
-  const char last = dir.back();
-#ifdef _WIN32
-  return last == '/' || last == '\\';
-#else
-  return last == '/';
-#endif
-}
-
 // Reports a judge error in `error_file` when there is one, and on standard
 // error in any case.
 int judge_error(const std::string& error_file, const std::string& why) {
@@ -74,7 +65,7 @@ int validate(int argc, char** argv, bool input_closed, std::string& error_file) 
   if (!vesk::is_directory(folder.c_str()))
     return judge_error("",
                        "the feedback folder \"" + vesk::quote_path(folder) + "\" does not exist");
-  if (!ends_in_separator(folder)) folder += '/';
+  if (!vesk::ends_in_separator(folder)) folder += '/';
   error_file = folder + "judgeerror.txt";
 
   if (input_closed)

@@ -3,7 +3,7 @@
 // input that cannot be used, through each of them, checking the exit status,
 // the streams and the files written.
 //
-//   vesk-frontends [gtest flags] [--testlib NAME] [--exe-suffix .exe]
+//   vesk-frontends [gtest flags] [--testlib NAME] [--themis NAME] [--exe-suffix .exe]
 //                  [--directory-read-reason TEXT] BIN_DIR [-- WRAPPER...]
 //
 // The programs are looked up in BIN_DIR; WRAPPER (an emulator) starts them.
@@ -26,6 +26,7 @@ namespace {
 fs::path g_bin;
 std::vector<std::string> g_wrapper;
 std::string g_testlib = "vesk-check-testlib";  // or its single-source build
+std::string g_themis = "vesk-check-themis";    // or its single-source build
 // The C library's reason for reading a directory on standard input.
 std::string g_directory_read_reason = "Is a directory";
 
@@ -366,6 +367,38 @@ TEST_P(FrontEnd, Explain) {
   EXPECT_EQ(o.err, "");
 }
 
+// The offline graders' checker: the two folders on standard input, the
+// verdict, the team's detail and the score on standard output.
+TEST_P(FrontEnd, Themis) {
+  const Case& c = GetParam();
+  w_.put("test", kDirectory);
+  w_.put("contestant", kDirectory);
+  w_.put("test/vesk.inp", c.task);
+  w_.put("test/vesk.ans", file("the jury's answer, never read"));
+  w_.put("contestant/vesk.out", c.answer);
+  const RunResult o = start(command(g_themis.c_str(), {}), {}, "test\ncontestant\n");
+  EXPECT_EQ(o.stdin_left, 0u);
+  if (c.cls == Class::Fault) {
+    std::string why = c.detail;
+    if (const std::size_t at = why.find("\"vesk.inp\""); at != std::string::npos)
+      why.replace(at, 10, "\"test/vesk.inp\"");
+    if (c.task.kind == Entry::Absent)
+      why = "the test folder \"test/\" holds no vesk.inp in any letter case";
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "vesk-check-themis: " + why + "\n");
+    return;
+  }
+  // The team's message, with the detail on a line of its own.
+  std::string detail = team().substr(c.message.size());
+  if (c.answer.kind == Entry::Absent)
+    detail = " The contestant's folder holds no \"vesk.out\" and no \"vesk.ans\".";
+  detail = detail.empty() ? "" : detail.substr(detail[0] == '.' ? 2 : 1) + "\n";
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.out, c.message + "\n" + detail + (c.cls == Class::Accepted ? "1\n" : "0\n"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Verdicts, FrontEnd, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -585,6 +618,7 @@ TEST_F(Calls, IcpcTooFewArgumentsIsAFault) {
 TEST_F(Calls, HelpAndVersionOnlyAlone) {
   w_.put("fb", kDirectory);
   const std::string testlib = g_testlib;
+  const std::string themis = g_themis;
   const struct {
     const char* program;
     std::vector<std::string> args;
@@ -596,7 +630,16 @@ TEST_F(Calls, HelpAndVersionOnlyAlone) {
       {testlib.c_str(), {"--help"}, 0, "Usage: vesk-check-testlib [--testset T]", true, ""},
       {"vesk-check-icpc", {"--help"}, 0, "Usage: vesk-check-icpc input answer", true, ""},
       {"vesk-check-cms", {"--help"}, 0, "Usage: vesk-check-cms input correct_output", true, ""},
-      {"vesk-explain", {"--help"}, 0, "Usage: vesk-explain\n", true, ""},
+      {"vesk-explain", {"--help"}, 0, "Usage: vesk-explain [--svg FILE] [--html FILE]\n", true, ""},
+      {themis.c_str(), {"--help"}, 0, "Usage: vesk-check-themis < folders\n", true, ""},
+      {themis.c_str(), {"--version"}, 0, "vesk-check-themis " VESK_PROJECT_VERSION "\n", false, ""},
+      // Arguments are not the grader's: the folders come on standard input.
+      {themis.c_str(),
+       {"--help", "x"},
+       1,
+       "",
+       false,
+       "vesk-check-themis: standard input holds 1 line:"},
       {testlib.c_str(),
        {"--version"},
        0,
@@ -627,7 +670,7 @@ TEST_F(Calls, HelpAndVersionOnlyAlone) {
        "1.0\n",
        false,
        "translate:success"},
-      {"vesk-explain", {"--help", "x"}, 0, "Correct!\r\n", true, ""},
+      {"vesk-explain", {"--help", "x"}, 2, "", false, "vesk-explain: "},
   };
   for (const auto& row : rows) {
     const RunResult o = start(command(row.program, row.args));
@@ -640,6 +683,273 @@ TEST_F(Calls, HelpAndVersionOnlyAlone) {
       EXPECT_EQ(o.err, "") << call;
     }
   }
+}
+
+// What hosts of the offline graders' protocol hand the checker: the two
+// folder lines in their forms and orders, the contestant's file under
+// either name, in any letter case, and what no grader should send.
+TEST(Themis, FoldersAndNames) {
+  const Entry task = file(kTask);
+  const Entry right = file("2 5 3\n1 2\n");
+  const Entry wrong = file("2 5 2\n1 3\n");
+  const std::string correct = "Correct!\n1\n";
+  const std::string wrong_sum = "Wrong sum!\nLine 1, column 5: group 1 adds up to 7.\n0\n";
+  const std::string tests_files = "test/vesk.inp test/vesk.out";
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, Entry>> files;  // folders first
+    std::string input;  // standard input; "@" stands for the work folder
+    int status;
+    std::string out, err;
+    bool posix_reason = false;  // the C library's reason differs on Windows
+  } rows[] = {
+      {"the client's form: absolute, each with a separator, no final line end",
+       {{"test", kDirectory},
+        {"test/vesk.inp", task},
+        {"test/vesk.out", wrong},
+        {"contestant", kDirectory},
+        {"contestant/vesk.out", right}},
+       "@/test/\n@/contestant/",
+       0,
+       correct,
+       ""},
+      {"no separators, a final LF",
+       {{"test", kDirectory},
+        {"test/vesk.inp", task},
+        {"test/vesk.out", wrong},
+        {"contestant", kDirectory},
+        {"contestant/vesk.out", right}},
+       "test\ncontestant\n",
+       0,
+       correct,
+       ""},
+      {"CR LF, a final one too",
+       {{"test", kDirectory},
+        {"test/vesk.inp", task},
+        {"contestant", kDirectory},
+        {"contestant/vesk.out", right}},
+       "test/\r\ncontestant/\r\n",
+       0,
+       correct,
+       ""},
+      {"CR LF, no final line end; blanks in the names kept",
+       {{"test 1", kDirectory},
+        {"test 1/vesk.inp", task},
+        {"out 1 ", kDirectory},
+        {"out 1 /vesk.out", wrong}},
+       "test 1\r\nout 1 ",
+       0,
+       wrong_sum,
+       ""},
+      {"blank lines around the paths",
+       {{"test", kDirectory},
+        {"test/vesk.inp", task},
+        {"contestant", kDirectory},
+        {"contestant/vesk.out", right}},
+       "\ntest\n\r\n\ncontestant\n\n",
+       0,
+       correct,
+       ""},
+      {"the contestant's folder first",
+       {{"test", kDirectory},
+        {"test/vesk.inp", task},
+        {"test/vesk.out", wrong},
+        {"contestant", kDirectory},
+        {"contestant/vesk.out", right}},
+       "contestant\ntest\n",
+       0,
+       correct,
+       ""},
+      {"both hold a task input: the order as given",
+       {{"test", kDirectory},
+        {"test/vesk.inp", task},
+        {"test/vesk.out", right},
+        {"contestant", kDirectory},
+        {"contestant/VESK.INP", task},
+        {"contestant/VESK.OUT", wrong}},
+       "test\ncontestant\n",
+       0,
+       wrong_sum,
+       ""},
+      {"names in upper case",
+       {{"test", kDirectory},
+        {"test/VESK.INP", task},
+        {"test/VESK.OUT", wrong},
+        {"contestant", kDirectory},
+        {"contestant/VESK.OUT", right}},
+       "test\ncontestant",
+       0,
+       correct,
+       ""},
+      {"names in mixed case",
+       {{"test", kDirectory},
+        {"test/Vesk.Inp", task},
+        {"contestant", kDirectory},
+        {"contestant/Vesk.Out", wrong}},
+       "test\ncontestant",
+       0,
+       wrong_sum,
+       ""},
+      {"the contestant's file named like the jury's answer",
+       {{"test", kDirectory},
+        {"test/vesk.inp", task},
+        {"test/vesk.ans", wrong},
+        {"contestant", kDirectory},
+        {"contestant/vesk.ans", right}},
+       "test\ncontestant",
+       0,
+       correct,
+       ""},
+      {"named like the jury's answer, in another case",
+       {{"test", kDirectory},
+        {"test/VESK.INP", task},
+        {"test/VESK.ANS", right},
+        {"contestant", kDirectory},
+        {"contestant/Vesk.Ans", wrong}},
+       "test\ncontestant",
+       0,
+       wrong_sum,
+       ""},
+      {"vesk.out before a file named like the jury's answer",
+       {{"test", kDirectory},
+        {"test/vesk.inp", task},
+        {"test/vesk.ans", right},
+        {"contestant", kDirectory},
+        {"contestant/vesk.ans", right},
+        {"contestant/vesk.out", wrong}},
+       "test\ncontestant",
+       0,
+       wrong_sum,
+       ""},
+      {"no contestant's file: a verdict",
+       {{"test", kDirectory},
+        {"test/vesk.inp", task},
+        {"test/vesk.a", right},
+        {"contestant", kDirectory},
+        {"contestant/output.txt", right}},
+       "test\ncontestant",
+       0,
+       "Missing output!\nThe contestant's folder holds no \"vesk.out\" and no \"vesk.a\".\n0\n",
+       ""},
+      {"an empty contestant's folder",
+       {{"test", kDirectory}, {"test/vesk.inp", task}, {"contestant", kDirectory}},
+       "test\ncontestant",
+       0,
+       "Missing output!\nThe contestant's folder holds no \"vesk.out\".\n0\n",
+       ""},
+      {"the contestant's file is a folder",
+       {{"test", kDirectory},
+        {"test/vesk.inp", task},
+        {"contestant", kDirectory},
+        {"contestant/vesk.out", kDirectory}},
+       "test\ncontestant",
+       0,
+       "Missing output!\nThe answer cannot be read: Is a directory.\n0\n",
+       "",
+       true},
+      {"no task input",
+       {{"test", kDirectory},
+        {"test/vesk.in", task},
+        {"test/vesk.out", right},
+        {"contestant", kDirectory},
+        {"contestant/vesk.out", right}},
+       "test\ncontestant",
+       1,
+       "",
+       "vesk-check-themis: the test folder \"test/\" holds no vesk.inp in any letter case\n"},
+      {"a task input without the task",
+       {{"test", kDirectory},
+        {"test/VESK.INP", file("3 2\n5 3 2\n8\n")},
+        {"contestant", kDirectory},
+        {"contestant/vesk.out", right}},
+       "test\ncontestant",
+       1,
+       "",
+       "vesk-check-themis: cannot use the task input \"test/VESK.INP\": sum 2 of 2 is due, but the "
+       "file ends\n"},
+      {"no test folder",
+       {{"contestant", kDirectory}, {"contestant/vesk.out", right}},
+       "missing\ncontestant",
+       1,
+       "",
+       "vesk-check-themis: cannot read the test folder \"missing/\": No such file or directory\n"},
+      {"no contestant's folder",
+       {{"test", kDirectory}, {"test/vesk.inp", task}},
+       "test\nmissing",
+       1,
+       "",
+       "vesk-check-themis: cannot read the contestant's folder \"missing/\": No such file or "
+       "directory\n"},
+      {"a file for a folder",
+       {{"test", kDirectory}, {"test/vesk.inp", task}, {"contestant", kDirectory}},
+       "test/vesk.inp\ncontestant",
+       1,
+       "",
+       "vesk-check-themis: cannot read the test folder \"test/vesk.inp/\": Not a directory\n",
+       true},
+      {"one line",
+       {{"test", kDirectory}, {"test/vesk.inp", task}},
+       "test\n",
+       1,
+       "",
+       "vesk-check-themis: standard input holds 1 line: two are due, the test folder and then "
+       "the contestant's folder\n"},
+      {"three lines",
+       {{"test", kDirectory}, {"test/vesk.inp", task}},
+       "test\ntest\ntest\n",
+       1,
+       "",
+       "vesk-check-themis: standard input holds 3 lines: two are due, the test folder and then "
+       "the contestant's folder\n"},
+      {"nothing",
+       {},
+       "",
+       1,
+       "",
+       "vesk-check-themis: standard input holds 0 lines: two are due, the test folder and then "
+       "the contestant's folder\n"},
+      {"far too much",
+       {},
+       std::string(70000, 'x'),
+       1,
+       "",
+       "vesk-check-themis: standard input holds more than 65536 bytes: two folders are due "
+       "there\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.posix_reason && g_windows) continue;
+    WorkFolder w;
+    for (const auto& [name, entry] : row.files) w.put(name, entry);
+    std::string input = row.input;
+    for (std::size_t at; (at = input.find('@')) != std::string::npos;)
+      input.replace(at, 1, w.work().string());
+    Launch r;
+    r.args = command(g_themis.c_str(), {});
+    r.dir = w.work();
+    r.streams = w.root();
+    r.stdin_bytes = input;
+    const RunResult o = run(r);
+    EXPECT_EQ(o.status, row.status);
+    EXPECT_EQ(o.out, row.out);
+    EXPECT_EQ(o.err, row.err);
+  }
+}
+
+TEST(Themis, ClosedStandardInputIsAFailure) {
+  WorkFolder w;
+  Launch r;
+  r.args = command(g_themis.c_str(), {});
+  r.dir = w.work();
+  r.streams = w.root();
+  r.stdin_mode = Stdin::Closed;
+  const RunResult o = run(r);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, g_windows
+                       ? "vesk-check-themis: cannot read standard input: Invalid argument\n"
+                       : "vesk-check-themis: standard input is not open: the two folders are due "
+                         "there\n");
 }
 
 TEST_F(Calls, CmsWrongArgumentCountIsAFault) {
@@ -655,6 +965,7 @@ int main(int argc, char** argv) {
   int i = 1;
   for (; i + 1 < argc && argv[i][0] == '-' && argv[i][1] == '-'; i += 2) {
     if (std::strcmp(argv[i], "--testlib") == 0) g_testlib = argv[i + 1];
+    if (std::strcmp(argv[i], "--themis") == 0) g_themis = argv[i + 1];
     if (std::strcmp(argv[i], "--exe-suffix") == 0) g_suffix = argv[i + 1];
     if (std::strcmp(argv[i], "--directory-read-reason") == 0) g_directory_read_reason = argv[i + 1];
     // Flags without a value.
@@ -670,6 +981,7 @@ int main(int argc, char** argv) {
   if (g_bin.empty()) {
     std::fprintf(stderr,
                  "usage: %s [gtest flags] [--windows] [--no-memory-limits] [--testlib NAME] "
+                 "[--themis NAME] "
                  "[--exe-suffix .exe] "
                  "[--directory-read-reason TEXT] BIN_DIR "
                  "[-- WRAPPER...]\n",

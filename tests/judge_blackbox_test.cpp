@@ -182,6 +182,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The CPU time of a child that the program waits for counts.
         VerdictRow{"child-loop", false, "sample/1  TimeLimit # #  CPU time # s, limit # s", 1,
                    nullptr, "the little solution has no fork on Windows"},
+        // Every process of the tree counts, also one that left the
+        // program's group and tree, and one whose parent never waits.
+        VerdictRow{"away-burn", false, "sample/1  TimeLimit # #  CPU time # s, limit # s", 1,
+                   nullptr, "the little solution has no fork on Windows"},
+        VerdictRow{"ignored-burns", false, "sample/1  TimeLimit # #  CPU time # s, limit # s", 1,
+                   nullptr, "the little solution has no fork on Windows"},
+        VerdictRow{"away-alloc", false,
+                   "sample/1  MemoryLimit # #  peak memory # MiB, limit 64 MiB", 1, nullptr,
+                   "the little solution has no fork on Windows"},
         VerdictRow{"sleep", false,
                    "sample/1  TimeLimit # #  wall time # s, limit # s (CPU time # s)", 1},
         VerdictRow{"alloc", false, "sample/1  MemoryLimit # #  peak memory # MiB, limit 64 MiB", 1},
@@ -240,6 +249,26 @@ TEST(Judge, StopsAWriterNearTheLimit) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_GE(bytes, 1u << 20);
   EXPECT_LE(bytes, g_windows ? 32u << 20 : 1u << 20);
+}
+
+// The wall clock a run gets is twice its CPU time and one second more,
+// and a run that sleeps is stopped only once that has passed.
+TEST(Judge, WallLimit) {
+  WorkFolder w;
+  fs::create_directories(w.work() / "data");
+  w.put("data/1.in", file(kTask));
+  const RunResult r =
+      run_tool(w, "vesk-judge", {"--time-limit", "0.5", g_behave.string(), "sleep"});
+  EXPECT_EQ(r.status, 1);
+  const std::size_t at = r.out.find("TimeLimit");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  double wall = 0, limit = 0, cpu = 0;
+  ASSERT_EQ(std::sscanf(r.out.c_str() + r.out.find("wall time", at),
+                        "wall time %lf s, limit %lf s (CPU time %lf s)", &wall, &limit, &cpu),
+            3)
+      << r.out;
+  EXPECT_EQ(limit, 2.0);
+  EXPECT_GE(wall, 2.0);
 }
 
 // Put `tests` (path, bytes) into w's work folder.
@@ -362,6 +391,51 @@ TEST(Judge, KillsWhatTheProgramLeaves) {
   EXPECT_TRUE(ends_soon(pid));
 }
 
+// Starts `args` (the tool's path first) in w's work folder with TMPDIR
+// in w's root/tmp and the null device as its streams, and waits for the
+// little solution's child.pid in the one folder under tmp: the tool's pid
+// and that pid (with its line end).
+std::pair<pid_t, std::string> start_until_pid(const WorkFolder& w, std::vector<std::string> args) {
+  const fs::path tmp = w.root() / "tmp";
+  fs::create_directories(tmp);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  auto argv = argv_of(args);
+  const pid_t tool = fork();
+  if (tool == 0) {
+    if (chdir(w.work().c_str()) != 0) _exit(126);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  std::string pid;
+  for (int i = 0; i < 500 && pid.empty() && tool > 0; ++i) {
+    usleep(10000);
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(tmp, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().filename() == "child.pid") pid = slurp(it->path());
+  }
+  return {tool, pid};
+}
+
+// Killed with SIGKILL, vesk-judge has no say; still nothing of the
+// solution outlives it for long, not even a process in a session of its
+// own that left the solution's tree.
+TEST(Judge, KilledLeavesNoProcess) {
+  if (g_windows) GTEST_SKIP() << "no POSIX signals";
+  WorkFolder w;
+  put_tests(w, {{"data/1.in", kTask}});
+  const auto [tool, pid] = start_until_pid(w, {(g_bin / "vesk-judge").string(), "--time-limit",
+                                               "60", g_behave.string(), "away-pid-sleep"});
+  ASSERT_GT(tool, 0);
+  ASSERT_FALSE(pid.empty());
+  kill(tool, SIGKILL);
+  wait_bounded(tool, 10);
+  EXPECT_TRUE(ends_soon(pid));
+}
+
 // Asked to end (Ctrl-C, SIGTERM, a closed terminal), vesk-judge and
 // vesk-stress stop the solution, remove their temporary folder and end by
 // the signal; the solution does not outlive them (its own process group
@@ -379,29 +453,9 @@ TEST_P(EndsBySignal, LeavingNothing) {
   WorkFolder w;
   put_tests(w, {{"data/1.in", kTask}});
   const fs::path tmp = w.root() / "tmp";
-  fs::create_directories(tmp);
-  setenv("TMPDIR", tmp.c_str(), 1);
-  std::vector<std::string> args{(g_bin / row.program).string(), "--time-limit", "60",
-                                g_behave.string(), "pid-sleep"};
-  auto argv = argv_of(args);
-  const pid_t tool = fork();
-  if (tool == 0) {
-    if (chdir(w.work().c_str()) != 0) _exit(126);
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  const auto [tool, pid] = start_until_pid(
+      w, {(g_bin / row.program).string(), "--time-limit", "60", g_behave.string(), "pid-sleep"});
   ASSERT_GT(tool, 0);
-  // Wait for the solution's pid, in the one folder under tmp.
-  std::string pid;
-  for (int i = 0; i < 500 && pid.empty(); ++i) {
-    usleep(10000);
-    for (const auto& e : fs::recursive_directory_iterator(tmp))
-      if (e.path().filename() == "child.pid") pid = slurp(e.path());
-  }
   ASSERT_FALSE(pid.empty());
   kill(tool, row.signal);
   const int status = wait_bounded(tool, 10);

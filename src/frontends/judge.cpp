@@ -63,15 +63,17 @@ std::string two_sentences(Verdict v, const std::string& detail) {
   std::string s(verdict_message(v));
   if (s.back() != '!') s += '.';
   if (detail.empty()) return s;
-  s += ' ';
-  const std::size_t first = s.size();
-  s += detail;
-  if (s[first] >= 'a' && s[first] <= 'z') s[first] = static_cast<char>(s[first] - 'a' + 'A');
-  if (s.back() != '.') s += '.';
-  return s;
+  return s + ' ' + as_sentence(detail);
 }
 
 }  // namespace
+
+std::string as_sentence(std::string detail) {
+  if (detail.empty()) return detail;
+  if (detail[0] >= 'a' && detail[0] <= 'z') detail[0] = static_cast<char>(detail[0] - 'a' + 'A');
+  if (detail.back() != '.') detail += '.';
+  return detail;
+}
 
 std::string full_message(const Judgement& j) {
   if (j.outcome == Outcome::JudgeFault) return j.detail;

@@ -27,6 +27,10 @@ struct Judgement {
   std::string team_detail;  // the same without the task's data; may be empty
 };
 
+// A detail line as a sentence: its first letter upper case, a full stop at
+// the end; empty stays empty.
+std::string as_sentence(std::string detail);
+
 // The verdict's message and the detail as two sentences, e.g. "Wrong sum!
 // Line 1, column 5: group 1 adds up to 7, but its required sum is 8."; for
 // JudgeFault the reason. For the jury.

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Running a contestant's program under limits: an argument vector (no
-// shell), its own process group, CPU and wall time, peak resident memory
+// shell), every process it starts, CPU and wall time, peak resident memory
 // and the size of every file it writes. This is no sandbox: the program
 // runs as the user, with the user's files.
 //
-// One interface, two forms: process_posix.cpp (a process group, /proc and
-// setrlimit) and process_windows.cpp (a job object). process.cpp holds
-// what both share.
+// One interface, two forms: process_posix.cpp (a child subreaper, a
+// process group, /proc and setrlimit) and process_windows.cpp (a job
+// object). process.cpp holds what both share.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +56,9 @@ struct Usage {
 };
 
 // Runs `spawn` under `limits` and waits for it. At its end, at a limit or
-// not, whatever is left of its process group is killed.
+// not, whatever is left of the processes it started is killed (on POSIX
+// every process below a keeper that adopts what the program's processes
+// leave behind; on Windows the job).
 Usage run_limited(const Spawn& spawn, const Limits& limits);
 
 // One look of a form's watch: takes the CPU time and peak memory seen now

@@ -14,7 +14,16 @@
 //   long-exits-else-wrong (the same, and a wrong answer otherwise),
 //   args (right when its further arguments are kTrickyArguments, status 5
 //   otherwise), own-streams (right when it holds no descriptor but its three
-//   streams, status 6 otherwise)
+//   streams, status 6 otherwise),
+//   away-burn (a grandchild in a group of its own, reparented, burns 1 s of
+//   CPU time; the program waits for it to end, then answers),
+//   away-alloc (such a grandchild touches 100 MiB and sleeps; the program
+//   answers once it has),
+//   ignored-burns (ignores SIGCHLD, so that the kernel reaps its children,
+//   and runs six children one after another, each burning 0.1 s of CPU
+//   time; then answers),
+//   away-pid-sleep (a grandchild in a session of its own writes its pid to
+//   child.pid and sleeps; the program sleeps)
 //
 // On Windows, where it is built for the wine rows, a crash is an access
 // violation, and the behaviours that need fork, pause or SIGXFSZ are not
@@ -27,6 +36,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+
+#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +73,58 @@ void burn() {
   for (;;) x = x + 1;
 }
 
+#ifndef _WIN32
+double cpu_now() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void burn_for(double seconds) {
+  volatile unsigned long x = 0;
+  const double end = cpu_now() + seconds;
+  while (cpu_now() < end)
+    for (int i = 0; i < 100000; ++i) x = x + 1;
+}
+
+void write_pid() {
+  std::FILE* f = std::fopen("child.tmp", "w");
+  std::fprintf(f, "%d\n", static_cast<int>(getpid()));
+  std::fclose(f);
+  std::rename("child.tmp", "child.pid");
+}
+
+// Runs `grandchild` in a grandchild that leaves the program's process group
+// (a session of its own when `session`) and whose parent ends at once, so
+// that it is no longer in the program's tree; returns once the grandchild
+// has closed the pipe it holds (at its end, or when `grandchild` closes
+// descriptor `done` itself).
+template <typename F>
+void away(bool session, F grandchild) {
+  int done[2];
+  if (pipe(done) != 0) std::exit(10);
+  const pid_t middle = fork();
+  if (middle == 0) {
+    if (fork() == 0) {
+      close(done[0]);
+      if (session)
+        setsid();
+      else
+        setpgid(0, 0);
+      grandchild(done[1]);
+      _exit(0);
+    }
+    _exit(0);
+  }
+  close(done[1]);
+  waitpid(middle, nullptr, 0);
+  char c;
+  while (read(done[0], &c, 1) > 0) {
+  }
+  close(done[0]);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,12 +145,7 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   if (how == "sleep") Sleep(INFINITE);
 #else
-  if (how == "pid-sleep") {
-    std::FILE* f = std::fopen("child.tmp", "w");
-    std::fprintf(f, "%d\n", static_cast<int>(getpid()));
-    std::fclose(f);
-    std::rename("child.tmp", "child.pid");
-  }
+  if (how == "pid-sleep") write_pid();
   if (how == "sleep" || how == "pid-sleep") {
     for (;;) pause();
   }
@@ -106,6 +164,38 @@ int main(int argc, char** argv) {
     if (pid == 0) burn();
     waitpid(pid, nullptr, 0);
     return 0;
+  }
+#endif
+#ifndef _WIN32
+  if (how == "away-burn") away(false, [](int) { burn_for(1); });
+  if (how == "away-alloc") {
+    away(false, [](int done) {
+      volatile char* p = static_cast<char*>(std::malloc(100u << 20));
+      if (p == nullptr) _exit(9);
+      for (std::size_t i = 0; i < (100u << 20); i += 4096) p[i] = 1;
+      close(done);
+      for (;;) pause();
+    });
+  }
+  if (how == "ignored-burns") {
+    signal(SIGCHLD, SIG_IGN);
+    for (int i = 0; i < 6; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        burn_for(0.1);
+        _exit(0);
+      }
+      // Returns at the child's end, with ECHILD: the kernel reaped it.
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  if (how == "away-pid-sleep") {
+    away(true, [](int done) {
+      write_pid();
+      close(done);
+      for (;;) pause();
+    });
+    for (;;) pause();
   }
 #endif
   if (how == "tamper") {
@@ -145,10 +235,7 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
   if (how == "orphan") {
     if (fork() == 0) {
-      std::FILE* f = std::fopen("child.tmp", "w");
-      std::fprintf(f, "%d\n", static_cast<int>(getpid()));
-      std::fclose(f);
-      std::rename("child.tmp", "child.pid");
+      write_pid();
       burn();
     }
     // The child's pid is written before the answer is judged.
