@@ -35,6 +35,8 @@ constexpr const char* kHelp =
     "Options:\n"
     "  --time-limit SECONDS  give up after this long (status 2); default: none\n"
     "  --memory-limit MIB    memory bound, in MiB; default: 256\n"
+    "  --work-limit UNITS    give up after this much work (status 2), at the same\n"
+    "                        place on every machine (for tests); default: none\n"
     "  -o FILE               write the split to FILE instead of standard output\n"
     "  --help                print this help and exit\n"
     "  --version             print the version and exit\n"
@@ -42,7 +44,7 @@ constexpr const char* kHelp =
     "Exit status:\n"
     "  0  a split was found\n"
     "  1  no split exists (the reason on standard error)\n"
-    "  2  unknown (the time limit ran out)\n"
+    "  2  unknown (the time or work limit ran out)\n"
     "  3  the input, an argument or the output file cannot be used\n"
     "\n"
     "Examples:\n"
@@ -75,10 +77,15 @@ Request read_request(const vesk::CommandLine& c) {
       r.output = o.value;
       continue;
     }
-    const bool seconds = o.name == "--time-limit";
+    const bool seconds = o.name == "--time-limit", work = o.name == "--work-limit";
     if (seconds) {
       if (const auto v = vesk::parse_seconds(o.value)) {
         r.limits.seconds = *v;
+        continue;
+      }
+    } else if (work) {
+      if (const auto v = vesk::parse_decimal(o.value); v && *v > 0) {
+        r.limits.work = *v;
         continue;
       }
     } else if (const auto v = vesk::parse_decimal(o.value); v && *v > 0 && *v <= kMaxMib) {
@@ -87,7 +94,9 @@ Request read_request(const vesk::CommandLine& c) {
     }
     if (r.error.empty()) {
       r.error = std::string(o.name) + ": \"" + vesk::quote_bytes(o.value) + "\" is not " +
-                (seconds ? "a number of seconds above 0" : "a whole number of MiB above 0");
+                (seconds ? "a number of seconds above 0"
+                 : work  ? "a whole number of units above 0"
+                         : "a whole number of MiB above 0");
     }
   }
   if (c.operands.size() > 1 && r.error.empty()) r.error = "one input file at most";
@@ -96,9 +105,9 @@ Request read_request(const vesk::CommandLine& c) {
 }
 
 int run(int argc, char** argv, std::chrono::steady_clock::time_point start) {
-  const vesk::CommandLine c =
-      vesk::parse_command_line(std::vector<std::string_view>(argv + 1, argv + argc),
-                               {{"--time-limit", true}, {"--memory-limit", true}, {"-o", true}});
+  const vesk::CommandLine c = vesk::parse_command_line(
+      std::vector<std::string_view>(argv + 1, argv + argc),
+      {{"--time-limit", true}, {"--memory-limit", true}, {"--work-limit", true}, {"-o", true}});
   if (c.action == vesk::CommandLine::Help) {
     vesk::write_stdout(kHelp);
     return 0;

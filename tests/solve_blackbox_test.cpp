@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,8 +26,8 @@ bool g_limits = false;  // also hold vesk-solve to its memory bound
 const char* const kUsage =
     "usage: vesk-solve [--time-limit SECONDS] [--memory-limit MIB] [-o FILE] [FILE]\n";
 
-// 99 lengths of 28 bits in 9 groups: each group's subset sum is sparse, and
-// a search takes far longer than the time limit given.
+// 99 lengths of 28 bits in 9 groups: each group's subset sum is sparse, so
+// that the planted split is about the only one.
 std::string hard_instance() {
   vesk::families::Rng rng(3);
   return vesk::families::text_of(vesk::families::split_at_random(
@@ -71,14 +70,14 @@ std::vector<SolveCase> cases() {
        "such sum needs one\n"},
       {"no_split_by_search", file, vesk::test::file("4 3\n1 8 3 2\n2 10 2\n"), "", 1, "",
        "vesk-solve: no split: the search tried every way to fill the groups\n"},
-      // Unknown: the time ran out.
-      {"unknown_time_limit",
-       {"--time-limit", "0.2", "in.txt"},
+      // Unknown: the work limit ran out, at the same place on every machine.
+      {"unknown_work_limit",
+       {"--work-limit", "100000", "in.txt"},
        file_made_by(hard_instance),
        "",
        2,
        "",
-       "vesk-solve: unknown: the time limit ran out\n"},
+       "vesk-solve: unknown: the work limit ran out\n"},
       // The input cannot be used.
       {"empty",
        {},
@@ -123,6 +122,15 @@ std::vector<SolveCase> cases() {
        3,
        "",
        std::string("vesk-solve: --time-limit: \"0\" is not a number of seconds above 0; see "
+                   "vesk-solve --help\n") +
+           kUsage},
+      {"bad_work_limit",
+       {"--work-limit", "0"},
+       kAbsent,
+       "",
+       3,
+       "",
+       std::string("vesk-solve: --work-limit: \"0\" is not a whole number of units above 0; see "
                    "vesk-solve --help\n") +
            kUsage},
       {"bad_memory_limit",
@@ -192,12 +200,19 @@ std::string random_text(std::uint32_t n, std::uint32_t m, std::uint32_t max_leng
   return vesk::families::text_of(vesk::families::random_instance({n, m, max_length}, 1));
 }
 
-// The limits hold, measured from outside: the wall time within the time
-// limit plus 10% and 20 ms (counted from the start, reading included), peak
-// memory within the memory limit plus 4 MiB (the instances here are far
-// smaller than 1 MiB), and every failure one line with its status.
+// The limits hold, measured from outside: the processor time (user and
+// system) within the time limit plus 20% and 50 ms, which a busy machine
+// hardly stretches (the limit counts wall time from the start, reading
+// included, and the work past it is the same however busy the machine is),
+// and the wall time within a loose bound; peak memory within the memory
+// limit plus 4 MiB (the instances here are far smaller than 1 MiB); and
+// every failure one line with its status. A time limit ends in a split or
+// "unknown", whichever the machine reaches; a work limit ends at the same
+// place on every machine.
 TEST(SolveOptions, LimitsHold) {
   const double kAny = 1e9;
+  const std::string time_ran_out = "vesk-solve: unknown: the time limit ran out\n";
+  const std::string work_ran_out = "vesk-solve: unknown: the work limit ran out\n";
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -210,7 +225,7 @@ TEST(SolveOptions, LimitsHold) {
     double mib;      // the memory limit asked, or kAny
   } cases[] = {
       {"memory 8 MiB, 1000 pieces in 20 groups",
-       {"--memory-limit", "8", "--time-limit", "1"},
+       {"--memory-limit", "8", "--work-limit", "1000000000"},
        [] { return random_text(1000, 20, 10000); },
        {},
        nullptr,
@@ -219,31 +234,31 @@ TEST(SolveOptions, LimitsHold) {
        kAny,
        8},
       {"memory 8 MiB, 2000 pieces",
-       {"--memory-limit", "8", "--time-limit", "1"},
+       {"--memory-limit", "8", "--work-limit", "100000000"},
        [] { return random_text(2000, 1000, 2000000); },
        {},
        nullptr,
        2,
-       "vesk-solve: unknown: the time limit ran out\n",
-       1,
+       work_ran_out,
+       kAny,
        8},
       {"memory 64 MiB, 3000 pieces",
-       {"--memory-limit", "64", "--time-limit", "1"},
+       {"--memory-limit", "64", "--work-limit", "100000000"},
        [] { return random_text(3000, 1000, 1000000); },
        {},
        nullptr,
        2,
-       "vesk-solve: unknown: the time limit ran out\n",
-       1,
+       work_ran_out,
+       kAny,
        64},
       {"memory 8 MiB, a hard instance",
-       {"--memory-limit", "8", "--time-limit", "1"},
+       {"--memory-limit", "8", "--work-limit", "100000000"},
        hard_instance,
        {},
        nullptr,
        2,
-       "vesk-solve: unknown: the time limit ran out\n",
-       1,
+       work_ran_out,
+       kAny,
        8},
       {"time 0.05 s, 2000 pieces",
        {"--time-limit", "0.05"},
@@ -251,7 +266,7 @@ TEST(SolveOptions, LimitsHold) {
        {},
        nullptr,
        2,
-       "vesk-solve: unknown: the time limit ran out\n",
+       time_ran_out,
        0.05,
        kAny},
       {"time 0.1 s, 10^6 pieces, reading included",
@@ -260,8 +275,26 @@ TEST(SolveOptions, LimitsHold) {
        {},
        nullptr,
        2,
-       "vesk-solve: unknown: the time limit ran out\n",
+       time_ran_out,
        0.1,
+       kAny},
+      {"time 0.1 s, 10^6 pieces in 10^4 groups",
+       {"--time-limit", "0.1"},
+       [] { return random_text(1000000, 10000, 4000); },
+       {},
+       nullptr,
+       2,
+       time_ran_out,
+       0.1,
+       kAny},
+      {"time 0.2 s, 5 10^5 pieces in 10^5 groups",
+       {"--time-limit", "0.2"},
+       [] { return random_text(500000, 100000, 4000); },
+       {},
+       nullptr,
+       2,
+       time_ran_out,
+       0.2,
        kAny},
       {"time 1e10 s",
        {"--time-limit", "1e10"},
@@ -333,20 +366,20 @@ TEST(SolveOptions, LimitsHold) {
     r.streams = w.root();
     r.limits = c.limits;
     if (c.stdout_file != nullptr) r.stdout_file = w.work() / c.stdout_file;
-    // The best of three runs, so that a busy machine does not fail a
-    // time bound.
-    const double bound = c.seconds * 1.1 + 0.02;
-    double best = std::numeric_limits<double>::infinity();
-    RunResult o;
-    for (int attempt = 0; attempt < 3 && best > bound; ++attempt) {
-      const auto start = std::chrono::steady_clock::now();
-      o = run(r);
-      best = std::min(
-          best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult o = run(r);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (c.seconds < kAny && o.status == 0) {  // the machine was fast enough
+      EXPECT_EQ(o.err, "");
+    } else {
+      EXPECT_EQ(o.status, c.status);
+      EXPECT_EQ(o.err, c.err);
     }
-    EXPECT_EQ(o.status, c.status);
-    EXPECT_EQ(o.err, c.err);
-    EXPECT_LE(best, bound);
+    if (c.seconds < kAny) {
+      EXPECT_LE(o.cpu_seconds, c.seconds * 1.2 + 0.05);
+      EXPECT_LE(wall, c.seconds * 3 + 1);
+    }
     if (c.mib < kAny) {
       EXPECT_LE(o.peak_mib, c.mib + 4);
     }

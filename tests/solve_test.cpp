@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "check/check.hpp"
 #include "gen/families.hpp"
+#include "solve/quick_proof.hpp"
+#include "solve/repair.hpp"
+#include "solve/search.hpp"
 #include "solve/solver.hpp"
 #include "solve_families.hpp"
 #include "support.hpp"
@@ -191,26 +197,26 @@ TEST(Solve, ResidueProofs) {
   }
 }
 
+// 48 lengths of 26 bits in 7 equal parts: no split, and the search alone
+// takes minutes. The table (35 MB) is past the quick proofs' share: it is
+// built once the dives have taken about as long.
+Instance korf_instance() {
+  return Instance{{34827499, 64628757, 56019755, 44996303, 58480770, 55844444, 51490233, 47281479,
+                   36159177, 66020980, 65438942, 40083101, 44902935, 60565450, 44154791, 67068041,
+                   36259199, 34335702, 66086938, 35499974, 38803495, 59423474, 45082950, 37988792,
+                   62026160, 45102483, 40115711, 34979167, 65381477, 59301626, 51881111, 64456946,
+                   61471003, 60707850, 53929478, 61832124, 38218588, 55807476, 66079762, 58681969,
+                   49560380, 59052565, 47904538, 33816470, 61158506, 39829037, 55139746, 38808094},
+                  std::vector<std::uint32_t>(7, 350955064)};
+}
+
 TEST(Solve, SubsetSumProofs) {
   // Every sum can be made on its own; the group that takes the longest
   // piece cannot be completed.
   const Instance small{{3, 1, 7, 10, 5, 28, 19}, {30, 19, 24}};  // 28 fits 30 only, and 2 is no set
-  // 48 lengths of 26 bits in 7 equal parts: no split, and the search alone
-  // takes minutes. The table (35 MB) is past the quick proofs' share: it is
-  // built once the dives have taken about as long.
-  const Instance korf{
-      {34827499, 64628757, 56019755, 44996303, 58480770, 55844444, 51490233, 47281479,
-       36159177, 66020980, 65438942, 40083101, 44902935, 60565450, 44154791, 67068041,
-       36259199, 34335702, 66086938, 35499974, 38803495, 59423474, 45082950, 37988792,
-       62026160, 45102483, 40115711, 34979167, 65381477, 59301626, 51881111, 64456946,
-       61471003, 60707850, 53929478, 61832124, 38218588, 55807476, 66079762, 58681969,
-       49560380, 59052565, 47904538, 33816470, 61158506, 39829037, 55139746, 38808094},
-      std::vector<std::uint32_t>(7, 350955064)};
+  const Instance korf = korf_instance();
   Limits bounded;  // so that a proof that is missed does not take minutes
-  bounded.seconds = 20;
-  Limits small_memory;  // too little for that table: no proof within the time
-  small_memory.memory_bytes = std::size_t{16} << 20;
-  small_memory.seconds = 1.5;
+  bounded.work = 20000000000;
   const struct {
     const Instance& in;
     Limits limits;
@@ -221,7 +227,6 @@ TEST(Solve, SubsetSumProofs) {
        "no set of the other pieces adds up to any sum less the longest piece, 28"},
       {korf, bounded, Status::NoSplit,
        "no set of the other pieces adds up to any sum less the longest piece, 67068041"},
-      {korf, small_memory, Status::Unknown, "the time limit ran out"},
   };
   for (const auto& c : cases) {
     const Result r = solve(c.in, c.limits);
@@ -274,22 +279,108 @@ TEST(Solve, SplitsWhereAPieceHasOneWayLeft) {
   }
 }
 
-TEST(Solve, TimeLimitGivesUnknownOnAHardInstance) {
-  // 99 lengths of 28 bits in 9 groups of about 11: each group's subset sum
-  // is sparse, so the planted split is about the only one.
+// User and system time of this process so far, in seconds.
+double cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// 99 lengths of 28 bits in 9 groups of about 11: each group's subset sum
+// is sparse, so the planted split is about the only one.
+Instance hard_instance() {
   Rng rng(3);
-  const Made x = families::split_at_random(
+  return instance_of(families::split_at_random(
       rng, families::random_lengths(rng, 99, std::uint64_t{1} << 27, (std::uint64_t{1} << 28) - 1),
-      9);
-  Limits limits;
-  limits.seconds = 0.3;
-  const auto start = std::chrono::steady_clock::now();
-  const Result r = solve(instance_of(x), limits);
-  const double took =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(r.status, Status::Unknown);
-  EXPECT_EQ(r.reason, "the time limit ran out");
-  EXPECT_LT(took, 1.0);
+      9));
+}
+
+TEST(Solve, WorkLimitEndsEveryStageAtTheSamePlace) {
+  // Each stage counts its work: the search, the repair (on a hard
+  // instance, after the first dive of 4096 moves) and the subset-sum table
+  // (of 48 lengths of 26 bits in 7 equal parts, 35 MB, built once the
+  // search has spent about as much as it costs). The same limit ends a run
+  // at the same place on every machine, so that its outcome is the same.
+  const struct {
+    const char* stage;
+    Instance in;
+    std::uint64_t work;
+  } cases[] = {
+      {"before the search", hard_instance(), 1},
+      {"the first dive", hard_instance(), 2000},
+      {"the repair", hard_instance(), 3000000},
+      {"the search, much later", hard_instance(), 100000000},
+      {"the subset-sum table", korf_instance(), 10000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    Limits limits;
+    limits.work = c.work;
+    const double cpu = cpu_seconds();
+    const Result r = solve(c.in, limits);
+    EXPECT_EQ(r.status, Status::Unknown);
+    EXPECT_EQ(r.reason, "the work limit ran out");
+    // A unit is about 10 ns: 1 s of processor time is a wide margin.
+    EXPECT_LT(cpu_seconds() - cpu, static_cast<double>(c.work) * 1e-8 + 1);
+  }
+}
+
+TEST(Solve, EachStageStopsWhenTheMeterRunsOut) {
+  // Each stage alone, with a meter of 10^5 units: it stops once the meter
+  // runs out, having counted little past it, even where the stages after
+  // it would notice the end (a dive that ignored its meter would still end
+  // in the repair).
+  constexpr std::uint64_t kUnits = 100000, kPast = 40000;
+  Instance hard = hard_instance(), korf = korf_instance();
+  for (Instance* in : {&hard, &korf})
+    std::sort(in->lengths.begin(), in->lengths.end(), std::greater<>());
+  const std::size_t budget = std::size_t{64} << 20;
+  const struct {
+    const char* stage;
+    std::function<bool(Meter&)> run;  // true: it stopped for the meter
+  } cases[] = {
+      {"a dive without a bound",
+       [&](Meter& meter) {
+         Search search(hard.lengths, hard.sums, budget, meter);
+         return search.dive(100000000, false) == Search::Outcome::OutOfTime;
+       }},
+      {"the repair",
+       [&](Meter& meter) {
+         Repair repair(hard.lengths, hard.sums, budget, meter);
+         return !repair.run(~std::uint64_t{0});
+       }},
+      {"the subset-sum table",
+       [&](Meter& meter) {
+         return subset_sum_proof(korf.lengths, korf.sums, budget, ~std::size_t{0}, meter).empty();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    Meter meter(Clock::time_point::max(), kUnits);
+    EXPECT_TRUE(c.run(meter));
+    EXPECT_GE(meter.used(), kUnits);
+    EXPECT_LT(meter.used(), kUnits + kPast);
+  }
+}
+
+TEST(Solve, TimeLimitHoldsInProcessorTime) {
+  // A split or unknown, whichever the machine reaches within the limit;
+  // the processor time stays within it and a wide margin.
+  for (const double seconds : {0.05, 0.3}) {
+    Limits limits;
+    limits.seconds = seconds;
+    const Instance in = hard_instance();
+    const double cpu = cpu_seconds();
+    const Result r = solve(in, limits);
+    EXPECT_LT(cpu_seconds() - cpu, seconds * 1.5 + 0.1);
+    if (r.status == Status::Found) {
+      EXPECT_EQ(judged(in, r), Verdict::Correct);
+    } else {
+      EXPECT_EQ(r.status, Status::Unknown);
+      EXPECT_EQ(r.reason, "the time limit ran out");
+    }
+  }
 }
 
 TEST(Solve, MemoryLimitTooSmallForTheInstanceIsUnknown) {

@@ -53,8 +53,7 @@ std::vector<std::size_t> fewest_for_residue(const std::vector<std::size_t>& have
 }  // namespace
 
 std::string quick_proof(const std::vector<std::uint32_t>& pieces,
-                        const std::vector<std::uint32_t>& sums, std::size_t budget,
-                        Clock::time_point deadline) {
+                        const std::vector<std::uint32_t>& sums, std::size_t budget, Meter& meter) {
   const std::size_t n = pieces.size();
   const std::uint32_t longest = pieces.front(), shortest = pieces.back();
   const std::uint32_t largest = *std::max_element(sums.begin(), sums.end());
@@ -132,7 +131,7 @@ std::string quick_proof(const std::vector<std::uint32_t>& pieces,
              " lengths that are not multiples of " + decimal(d) + ", but there are " +
              decimal(pieces_off);
   }
-  return subset_sum_proof(pieces, sums, budget, kSubsetSumWork, deadline);
+  return subset_sum_proof(pieces, sums, budget, kSubsetSumWork, meter);
 }
 
 namespace {
@@ -181,7 +180,7 @@ TableCost subset_sum_cost(const std::vector<std::uint32_t>& pieces,
 
 std::string subset_sum_proof(const std::vector<std::uint32_t>& pieces,
                              const std::vector<std::uint32_t>& sums, std::size_t budget,
-                             std::size_t work, Clock::time_point deadline) {
+                             std::size_t work, Meter& meter) {
   const SubsetTable t = subset_table(pieces, sums);
   const TableCost cost = subset_sum_cost(pieces, sums);
   if (cost.bytes > budget || cost.work > work) return {};
@@ -189,10 +188,8 @@ std::string subset_sum_proof(const std::vector<std::uint32_t>& pieces,
   bits[0] = 1;
   auto others = counted(pieces);
   --others.front().second;  // one longest piece is left out
-  for (const auto& [v, count] : others) {
-    if (Clock::now() >= deadline) return {};
-    add_pieces(bits.data(), t.words, v, count);
-  }
+  for (const auto& [v, count] : others)
+    if (!add_pieces(bits.data(), t.words, v, count, &meter)) return {};
   const auto reach = [&](std::uint64_t v) {
     return v <= t.rest && test_bit(bits.data(), folded(v, t.rest));
   };

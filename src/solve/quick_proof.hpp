@@ -18,17 +18,17 @@ inline std::string decimal(std::uint64_t v) { return std::to_string(v); }
 // same total. Returns why no split exists, or "" when no quick proof
 // applies. It includes subset_sum_proof where that costs little.
 std::string quick_proof(const std::vector<std::uint32_t>& pieces,
-                        const std::vector<std::uint32_t>& sums, std::size_t budget,
-                        Clock::time_point deadline);
+                        const std::vector<std::uint32_t>& sums, std::size_t budget, Meter& meter);
 
 // Proofs from a subset-sum table of every piece but one longest: a sum
 // that no set of pieces makes, or the longest piece completing no sum (no
 // set of the others adds up to any sum less it). The table is built only
-// when it takes at most `work` word steps and `budget` bytes, and before
-// `deadline`; "" then, or when neither proof holds.
+// when it takes at most `work` word steps and `budget` bytes, and while the
+// meter lasts (a unit for kWordsPerUnit word steps); "" then, or when
+// neither proof holds.
 std::string subset_sum_proof(const std::vector<std::uint32_t>& pieces,
                              const std::vector<std::uint32_t>& sums, std::size_t budget,
-                             std::size_t work, Clock::time_point deadline);
+                             std::size_t work, Meter& meter);
 // What that table takes: word steps (its words times its passes, about one
 // a distinct length) and bytes; and whether it is likely to hold a gap at
 // all, with at most 4 pieces a bit of the largest sum it looks up.

@@ -30,11 +30,14 @@ class Repair {
   static constexpr std::size_t kFixedBytes = std::size_t{3} << 20;
 
   // `pieces`: longest first; `pieces` and `sums` all above 0, with the
-  // same total; both outlive the repair. Its tables beyond about 40 bytes
-  // a piece and a fixed kFixedBytes stay within `budget` bytes.
+  // same total; both, and the meter, outlive the repair. Its tables beyond
+  // about 40 bytes a piece and a fixed kFixedBytes stay within `budget`
+  // bytes. Its work is counted on `meter`; when that runs out while the
+  // pieces are first placed, the repair is left unready (run() does nothing).
   Repair(const std::vector<std::uint32_t>& pieces, const std::vector<std::uint32_t>& sums,
-         std::size_t budget)
-      : piece_(pieces),
+         std::size_t budget, Meter& meter)
+      : meter_(meter),
+        piece_(pieces),
         sum_(sums),
         bins_(sums.size()),
         where_(pieces.size(), 0),
@@ -46,6 +49,7 @@ class Repair {
     std::priority_queue<std::pair<std::int64_t, std::size_t>> lacking;  // by what it lacks
     for (std::size_t j = 0; j < sums.size(); ++j) lacking.push({-err_[j], j});
     for (std::uint32_t i = 0; i < pieces.size(); ++i) {
+      if (meter_.spend(1)) return;
       const std::size_t best = lacking.top().second;
       lacking.pop();
       bins_[best].push_back(i);
@@ -58,13 +62,16 @@ class Repair {
         off_pos_[j] = off_.size();
         off_.push_back(j);
       }
+    ready_ = true;
   }
 
-  // Works until `until`; true once every group meets its sum.
-  bool run(Clock::time_point until) {
+  // Works until the meter has counted `until` units, or runs out; true once
+  // every group meets its sum.
+  bool run(std::uint64_t until) {
+    if (!ready_) return false;
     for (std::uint64_t step = 0;; ++step) {
       if (off_.empty()) return true;
-      if (Clock::now() >= until) return false;
+      if (meter_.used() >= until || meter_.spend(1)) return false;
       std::size_t a = off_[pick(off_.size())];
       std::size_t b = a;
       const std::size_t how = pick(4);
@@ -72,7 +79,7 @@ class Repair {
         // A group of few pieces has few ways to meet its sum: look for one
         // among all pieces.
         if (bins_[a].size() <= 4) {
-          refill(a, until);
+          refill(a);
         } else {
           refill_from_sample(a);
         }
@@ -155,6 +162,7 @@ class Repair {
   // Fills group g from kPool3 pieces drawn from all that fit, when some of
   // them add up to its sum.
   void refill_from_sample(std::size_t g) {
+    meter_.spend(piece_.size() / 16);
     pool_.clear();
     for (std::uint32_t i = 0; i < piece_.size(); ++i)
       if (piece_[i] <= sum_[g] && takeable(i, g)) pool_.push_back(i);
@@ -175,7 +183,7 @@ class Repair {
   // one such set drawn at random; its old pieces go where most is missing.
   // Pairs come from the pieces that fit, when there are at most kLocal of
   // them, else from a sample of all pieces drawn anew now and then.
-  void refill(std::size_t g, Clock::time_point until) {
+  void refill(std::size_t g) {
     const std::int64_t want = sum_[g];
     // piece_ is longest first: the pieces that fit are [fit, n).
     const std::size_t n = piece_.size();
@@ -190,13 +198,13 @@ class Repair {
         local_fit_ = n;
         local_.resize(n - fit);
         for (std::size_t i = fit; i < n; ++i) local_[i - fit] = static_cast<std::uint32_t>(i);
-        if (!pairs_of(local_, want, local_pairs_, until)) return;
+        if (!pairs_of(local_, want, local_pairs_)) return;
         local_fit_ = fit;
         local_want_ = want;
       }
       table = &local_pairs_;
     } else if (pairs_.empty() || (n > sample_ && refills_++ % kNewSampleEvery == 0)) {
-      if (!sample_pairs(until)) return;
+      if (!sample_pairs()) return;
     }
     found_.clear();
     const auto pairs = [&](std::int64_t v, auto&& with) {
@@ -219,6 +227,7 @@ class Repair {
     // Three pieces: each piece that fits (or kTries drawn at random), from
     // one drawn on, and a pair.
     const std::size_t fits = n - fit, first = fits > 0 ? pick(fits) : 0;
+    meter_.spend(std::min(fits, kTries) * 4);
     for (std::size_t t = 0; t < std::min(fits, kTries) && found_.size() < kWays; ++t) {
       const auto k =
           static_cast<std::uint32_t>(fit + (fits <= kTries ? (first + t) % fits : pick(fits)));
@@ -233,6 +242,7 @@ class Repair {
                          [](std::int64_t x, const Pair& r) { return x < r.sum; }) -
         table->begin());
     const std::size_t from = half > 0 ? pick(half) : 0;
+    meter_.spend(std::min(half, kTries) * 4);
     for (std::size_t t = 0; t < std::min(half, kTries) && found_.size() < kWays; ++t) {
       const Pair& x = (*table)[half <= kTries ? (from + t) % half : pick(half)];
       pairs(want - x.sum, [&](const Pair& p) {
@@ -249,12 +259,12 @@ class Repair {
   }
 
   // The pairs of `of` within `largest`, sorted by sum; false when the
-  // time ran out first.
-  bool pairs_of(const std::vector<std::uint32_t>& of, std::int64_t largest, std::vector<Pair>& out,
-                Clock::time_point until) const {
+  // meter ran out first.
+  bool pairs_of(const std::vector<std::uint32_t>& of, std::int64_t largest,
+                std::vector<Pair>& out) {
     out.clear();
     for (std::size_t x = 0; x < of.size(); ++x) {
-      if (x % 64 == 0 && Clock::now() >= until) return false;
+      if (meter_.spend(of.size())) return false;
       for (std::size_t y = x + 1; y < of.size(); ++y) {
         const std::int64_t v = std::int64_t{piece_[of[x]]} + piece_[of[y]];
         if (v <= largest) out.push_back({v, of[x], of[y]});
@@ -266,14 +276,15 @@ class Repair {
 
   // The pairs of a sample of sample_ pieces drawn at random (of all of
   // them, when there are no more), within the largest sum; false when the
-  // time ran out.
-  bool sample_pairs(Clock::time_point until) {
+  // meter ran out.
+  bool sample_pairs() {
     std::vector<std::uint32_t> all(piece_.size());
     for (std::uint32_t i = 0; i < all.size(); ++i) all[i] = i;
     for (std::size_t i = 0; i < all.size() && i < sample_; ++i)
       std::swap(all[i], all[i + pick(all.size() - i)]);
     if (all.size() > sample_) all.resize(sample_);
-    if (!pairs_of(all, *std::max_element(sum_.begin(), sum_.end()), pairs_, until)) {
+    meter_.spend(all.size() / 16);
+    if (!pairs_of(all, *std::max_element(sum_.begin(), sum_.end()), pairs_)) {
       pairs_.clear();
       return false;
     }
@@ -294,6 +305,7 @@ class Repair {
     for (std::uint32_t i : take) {
       if (where_[i] == g) continue;
       auto& bin = bins_[where_[i]];
+      meter_.spend(bin.size() / 16);
       bin.erase(std::find(bin.begin(), bin.end(), i));
       refresh({where_[i]});
     }
@@ -301,6 +313,7 @@ class Repair {
     refresh({g});
     for (std::uint32_t i : old) {
       if (std::find(take.begin(), take.end(), i) != take.end()) continue;
+      meter_.spend(bins_.size() / 16);
       std::size_t best = g == 0 ? 1 : 0;
       for (std::size_t j = 0; j < bins_.size(); ++j)
         if (j != g && err_[j] < err_[best]) best = j;
@@ -317,13 +330,14 @@ class Repair {
     pool_.clear();
     pool_.insert(pool_.end(), bins_[a].begin(), bins_[a].end());
     pool_.insert(pool_.end(), bins_[b].begin(), bins_[b].end());
+    meter_.spend(pool_.size() / 4);
     for (std::size_t i = pool_.size(); i > 1; --i) std::swap(pool_[i - 1], pool_[pick(i)]);
     const std::size_t q = std::min(pool_.size(), kPool);
     // Pieces past the first q stay where they are.
     std::vector<std::uint32_t> keep_a, keep_b;
     std::int64_t target = sum_[b];
     for (std::size_t i = q; i < pool_.size(); ++i) {
-      const bool in_b = std::find(bins_[b].begin(), bins_[b].end(), pool_[i]) != bins_[b].end();
+      const bool in_b = where_[pool_[i]] == b;
       (in_b ? keep_b : keep_a).push_back(pool_[i]);
       if (in_b) target -= piece_[pool_[i]];
     }
@@ -394,6 +408,7 @@ class Repair {
   std::size_t sorted_sums(std::size_t first, std::size_t count,
                           std::vector<std::pair<std::int64_t, std::uint32_t>>& out) {
     const std::size_t total = std::size_t{1} << count;
+    meter_.spend(total);
     for (auto* v : {&out, &scratch_, &merged_})
       if (v->size() < total) v->resize(total);
     out[0] = {0, 0};
@@ -447,15 +462,14 @@ class Repair {
   bool resplit3(std::size_t a, std::size_t b, std::size_t c) {
     pool_.clear();
     for (std::size_t j : {a, b, c}) pool_.insert(pool_.end(), bins_[j].begin(), bins_[j].end());
+    meter_.spend(pool_.size() / 4);
     for (std::size_t i = pool_.size(); i > 1; --i) std::swap(pool_[i - 1], pool_[pick(i)]);
     const std::size_t q = std::min(pool_.size(), kPool3);
     std::int64_t target_c = sum_[c], target_b = sum_[b];
     std::vector<std::uint32_t> keep[3];
     for (std::size_t i = q; i < pool_.size(); ++i) {
       const std::uint32_t p = pool_[i];
-      const std::size_t j = std::find(bins_[b].begin(), bins_[b].end(), p) != bins_[b].end()   ? 1
-                            : std::find(bins_[c].begin(), bins_[c].end(), p) != bins_[c].end() ? 2
-                                                                                               : 0;
+      const std::size_t j = where_[p] == b ? 1 : where_[p] == c ? 2 : 0;
       keep[j].push_back(p);
       if (j == 1) target_b -= piece_[p];
       if (j == 2) target_c -= piece_[p];
@@ -464,6 +478,7 @@ class Repair {
     exact_subsets(q, target_c, 256, for_c);
     const std::vector<std::uint32_t> whole = pool_;
     for (std::uint32_t mc : for_c) {
+      if (meter_.spend(0)) return false;
       // The pieces left after c, first in the pool, for a and b.
       pool_.clear();
       for (std::size_t i = 0; i < q; ++i)
@@ -483,6 +498,8 @@ class Repair {
     return false;
   }
 
+  Meter& meter_;
+  bool ready_ = false;  // every piece placed
   const std::vector<std::uint32_t>& piece_;
   const std::vector<std::uint32_t>& sum_;
   std::vector<std::vector<std::uint32_t>> bins_;  // piece indices by group

@@ -7,8 +7,8 @@
 namespace vesk::solve {
 
 Search::Search(const std::vector<std::uint32_t>& pieces, const std::vector<std::uint32_t>& sums,
-               std::size_t budget, Clock::time_point deadline)
-    : deadline_(deadline) {
+               std::size_t budget, Meter& meter)
+    : meter_(meter) {
   for (std::uint32_t v : pieces) {
     if (val_.empty() || val_.back() != v) {
       val_.push_back(v);
@@ -58,7 +58,11 @@ std::size_t Search::pick_item(std::size_t base) {
     for (std::uint32_t n = 0; n < cnt_[j] && have < 4; ++n) shortest[have++] = val_[j];
   std::size_t best = base;
   std::uint64_t best_ways = ~std::uint64_t{0}, ties = 0;
+  std::uint64_t units = 0;  // counted on the meter a piece at a time
   for (std::size_t i = base; i < k && best_ways > 0; ++i) {
+    // Past the deadline the choice no longer matters: the dive ends next move.
+    if (meter_.spend(units / 4)) return best;
+    units = 1;
     if (cnt_[i] == 0) continue;
     const std::uint32_t v = val_[i];
     // The three shortest other pieces: at most two more fit below their sum.
@@ -76,6 +80,7 @@ std::size_t Search::pick_item(std::size_t base) {
     if (used < 3) three = ~std::uint64_t{0};
     std::uint64_t ways = 0;
     for (std::size_t c = 0; c < cls_sum_.size() && cls_sum_[c] >= v && ways < best_ways; ++c) {
+      ++units;
       if (cls_cnt_[c] == 0) continue;
       const std::uint64_t r = cls_sum_[c] - std::uint64_t{v};
       if (r >= three) {
@@ -94,6 +99,7 @@ std::size_t Search::pick_item(std::size_t base) {
         ++ways;
       std::size_t a = base, b = k - 1;
       while (a <= b) {
+        ++units;
         if (left(a) == 0 || val_[a] > r) {
           ++a;
           continue;
@@ -148,7 +154,7 @@ Search::Settled Search::settle_two(Level& L) {
   other_.clear();
   sorted_subset_sums(v, h, true, half_);
   sorted_subset_sums(v + h, n - h, true, other_);
-  work_ += (half_.size() + other_.size()) / 4;
+  meter_.spend(half_.size() + other_.size());
   std::size_t c = 0;
   while (cls_cnt_[c] == 0) ++c;
   const std::uint64_t target = cls_sum_[c];
@@ -214,7 +220,7 @@ void Search::build_tail(Level& L) {
   reserve_within(tail_sums_, tail_top_ + entries, split_budget_ / sizeof(SubsetSum));
   sorted_subset_sums(v, h, false, tail_sums_);
   sorted_subset_sums(v + h, n - h, false, tail_sums_);
-  work_ += entries / 4;
+  meter_.spend(entries);
   L.tail = tail_top_;
   L.tail_item = static_cast<std::uint32_t>(first);
   L.tail_n = static_cast<std::uint32_t>(n);
@@ -226,7 +232,9 @@ bool Search::next_tail(Level& L) {
   const SubsetSum* a = &tail_sums_[L.tail];
   const std::size_t na = std::size_t{1} << L.tail_h;
   const SubsetSum* b = a + na;
-  for (;; ++work_) {
+  std::uint64_t steps = 0;  // finger steps, 8 a unit
+  for (;; ++steps) {
+    if (steps % 8 == 7) meter_.spend(1);
     if (L.ti >= na || L.tj == 0) return false;
     const std::uint64_t sa = a[L.ti].first, sb = b[L.tj - 1].first;
     if (sa + sb < L.tail_rest) {
@@ -287,7 +295,7 @@ bool Search::build_oracle(Level& L) {
   L.oracle = oracle_top_;
   L.words = words;
   oracle_top_ += need;
-  work_ += need / 16;
+  meter_.spend(need / kWordsPerUnit);
   // Suffix tables from the last item up: row j - x holds items j.. .
   std::uint64_t* row = &oracle_[L.oracle + items * words];
   std::fill(row, row + words, 0);

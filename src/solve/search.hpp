@@ -21,7 +21,7 @@ class Search {
   // same total. The memo and the subset-sum tables stay within `budget`
   // bytes.
   Search(const std::vector<std::uint32_t>& pieces, const std::vector<std::uint32_t>& sums,
-         std::size_t budget, Clock::time_point deadline);
+         std::size_t budget, Meter& meter);
 
   enum class Outcome { Found, NoSplit, OutOfTime, Bounded };
   // One dive from the start, of at most `moves` moves (0: no bound). With
@@ -38,7 +38,6 @@ class Search {
  private:
   // Keys of more words than this (distinct lengths and sums) get no memo.
   static constexpr std::size_t kMaxMemoKey = 4096;
-  static constexpr std::uint64_t kCheckEvery = 4096;
   // Work (in table words) a node may spend on its subset-sum table.
   static constexpr std::size_t kOracleWork = std::size_t{1} << 16;
   // Pieces that meeting in the middle takes for the last two groups, and
@@ -130,19 +129,13 @@ class Search {
   const std::uint64_t* reach(const Level& L, std::size_t j) const {
     return &oracle_[L.oracle + (j - L.base) * L.words];
   }
-  // Counts `units` of work (about a search move each) and, every
-  // kCheckEvery of them, looks at the clock.
-  bool out_of_time(std::size_t units) {
-    work_ += units;
-    if (work_ < next_check_) return false;
-    next_check_ = work_ + kCheckEvery;
-    return Clock::now() >= deadline_;
-  }
+  // Counts `units` of work (about a search move each); true once the
+  // meter ran out.
+  bool out_of_time(std::size_t units) { return meter_.spend(units); }
 
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-  Clock::time_point deadline_;
-  std::uint64_t work_ = 0, next_check_ = 0;
+  Meter& meter_;
   std::vector<std::uint32_t> val_, cnt_;          // items: lengths longest first, counts
   std::vector<std::uint32_t> cls_sum_, cls_cnt_;  // classes: sums largest first, counts
   std::size_t bins_left_ = 0;

@@ -24,10 +24,8 @@ constexpr std::size_t kFixedBytes = Repair::kFixedBytes + (std::size_t{64} << 10
 // The first dive's bound in moves, as a power of 2; it doubles for each of
 // kBoundedDives dives, and the dives after those have none.
 constexpr unsigned kFirstDiveBits = 12, kBoundedDives = 40;
-// How many times as long as a dive took the repair works after it.
-constexpr int kRepairShare = 30;
-// Word steps a second of the subset-sum table, about, on the slower machines.
-constexpr double kWordStepsPerSecond = 1e9;
+// How many times the units of work a dive took the repair works after it.
+constexpr std::uint64_t kRepairShare = 30;
 // A time limit beyond this many seconds (about 31 years) is none.
 constexpr double kNoTimeLimit = 1e9;
 
@@ -75,8 +73,10 @@ Result solve(const Instance& instance, const Limits& limits) {
   const std::size_t fixed = least_memory(lengths.size(), sums.size());
   if (fixed > limits.memory_bytes) return unknown("the memory limit is too small for the instance");
   const std::size_t budget = limits.memory_bytes - fixed;
-  const auto out_of_time = [&] { return Clock::now() >= deadline; };
-  const char* const kTimeRanOut = "the time limit ran out";
+  Meter meter(deadline, limits.work);
+  const auto ran_out = [&] {
+    return unknown(meter.units_ran_out() ? "the work limit ran out" : "the time limit ran out");
+  };
 
   std::vector<std::uint32_t> pieces, positive;
   for (std::uint32_t v : lengths)
@@ -92,46 +92,47 @@ Result solve(const Instance& instance, const Limits& limits) {
   Result res;
   res.groups.assign(sums.size(), {});
   if (!pieces.empty()) {
-    if (out_of_time()) return unknown(kTimeRanOut);
+    if (meter.spent()) return ran_out();
     radix_sort(pieces, [](std::uint32_t v) { return ~v; });  // longest first
-    if (out_of_time()) return unknown(kTimeRanOut);
-    std::string proof = quick_proof(pieces, positive, budget, deadline);
+    if (meter.spend(pieces.size() / 4)) return ran_out();
+    std::string proof = quick_proof(pieces, positive, budget, meter);
     if (!proof.empty()) return no_split(std::move(proof));
-    if (out_of_time()) return unknown(kTimeRanOut);
+    if (meter.spent()) return ran_out();
     // The subset-sum proof that was too large for the quick ones runs once
     // the dives have taken as long as it should, with the search's and the
     // repair's memory given back for its table.
     const TableCost deep = subset_sum_cost(pieces, positive);
     bool deep_due = deep.sparse && deep.bytes <= budget;
-    const auto deep_seconds = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(static_cast<double>(deep.work) / kWordStepsPerSecond));
+    const std::uint64_t deep_units = deep.work / kWordsPerUnit;
     // A quarter of the budget for the repair, the rest for the search.
     std::optional<Search> search;
     std::optional<Repair> repair;
-    const Clock::time_point search_start = Clock::now();
+    const std::uint64_t search_start = meter.used();
     // Dives with a bound that doubles, the first one taking the most of
     // each length, later ones a random count; the bound grows without end,
     // so the search stays complete. After each dive that reached its bound,
-    // the repair works kRepairShare times as long as the dive took.
+    // the repair works kRepairShare times the units the dive took. Stages
+    // are timed in units of work, not on the clock, so that a run is the
+    // same on every machine until the deadline.
     for (unsigned round = 0;; ++round) {
-      if (deep_due && Clock::now() - search_start >= deep_seconds) {
+      if (deep_due && meter.used() - search_start >= deep_units) {
         deep_due = false;
-        if (Clock::now() + deep_seconds < deadline) {
+        if (deep_units < meter.left() && Clock::now() + (Clock::now() - limits.start) < deadline) {
           search.reset();
           repair.reset();
-          proof = subset_sum_proof(pieces, positive, budget, deep.work, deadline);
+          proof = subset_sum_proof(pieces, positive, budget, deep.work, meter);
           if (!proof.empty()) return no_split(std::move(proof));
-          if (out_of_time()) return unknown(kTimeRanOut);
+          if (meter.spent()) return ran_out();
         }
       }
-      if (!search) search.emplace(pieces, positive, budget - budget / 4, deadline);
+      if (!search) search.emplace(pieces, positive, budget - budget / 4, meter);
       const std::uint64_t moves =
           round >= kBoundedDives ? 0 : std::uint64_t{1} << (kFirstDiveBits + round);
-      const Clock::time_point start = Clock::now();
+      const std::uint64_t start = meter.used();
       const Search::Outcome outcome = search->dive(moves, round > 0);
       if (outcome == Search::Outcome::NoSplit)
         return no_split("the search tried every way to fill the groups");
-      if (outcome == Search::Outcome::OutOfTime) return unknown(kTimeRanOut);
+      if (outcome == Search::Outcome::OutOfTime) return ran_out();
       if (outcome == Search::Outcome::Found) {
         // Groups of one sum are interchangeable: hand them out in input order.
         auto filled = search->groups();
@@ -145,16 +146,16 @@ Result solve(const Instance& instance, const Limits& limits) {
           res.groups[order[i]] = std::move(filled[i].second);
         break;
       }
-      if (!repair) repair.emplace(pieces, positive, budget / 4);
-      const Clock::time_point now = Clock::now();
-      Clock::time_point until = std::min(deadline, now + kRepairShare * (now - start));
-      if (deep_due) until = std::min(until, std::max(now, search_start + deep_seconds));
+      if (!repair) repair.emplace(pieces, positive, budget / 4, meter);
+      const std::uint64_t now = meter.used();
+      std::uint64_t until = now + kRepairShare * (now - start);
+      if (deep_due) until = std::min(until, std::max(now, search_start + deep_units));
       if (repair->run(until)) {
         for (std::size_t i = 0, j = 0; i < sums.size(); ++i)
           if (sums[i] > 0) res.groups[i] = repair->lengths(j++);
         break;
       }
-      if (out_of_time()) return unknown(kTimeRanOut);
+      if (meter.spent()) return ran_out();
       search->restart();
     }
   }

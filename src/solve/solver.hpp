@@ -27,6 +27,11 @@ struct Limits {
   // take beyond the instance itself. Tables that would pass it are cut
   // down or left out; the search stays complete without them.
   std::size_t memory_bytes = std::size_t{256} << 20;
+  // For tests: units of work (about a search move each) after which the
+  // status is Unknown, at the same place on every machine (0: no limit).
+  // Every choice the solver makes between its stages counts these units,
+  // not the clock, so that without a time limit a run is the same anywhere.
+  std::uint64_t work = 0;
 };
 
 struct Result {
@@ -38,8 +43,8 @@ struct Result {
 };
 
 // Exact and complete: with no time limit, the status is Found or NoSplit.
-// Unknown means the time limit ran out, or that the memory limit is below
-// least_memory(). Throws std::bad_alloc when memory runs out.
+// Unknown means the time limit or the work limit ran out, or that the
+// memory limit is below least_memory(). Throws std::bad_alloc when memory runs out.
 Result solve(const Instance& instance, const Limits& limits);
 
 // The least Limits::memory_bytes that the solver works with, for n pieces

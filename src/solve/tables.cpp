@@ -7,31 +7,42 @@
 namespace vesk::solve {
 namespace {
 
-// dst |= src << shift, over tables of `words` words.
-void shift_or(std::uint64_t* dst, const std::uint64_t* src, std::size_t words,
-              std::uint64_t shift) {
-  const std::size_t w = static_cast<std::size_t>(shift / 64);
-  const unsigned b = static_cast<unsigned>(shift % 64);
-  if (w >= words) return;
+// dst |= src << shift, over the words [from, to) of tables of `words` words
+// (from >= 1 past the shift's whole words), from the top down, so that src
+// may be dst.
+void shift_or(std::uint64_t* dst, const std::uint64_t* src, std::size_t from, std::size_t to,
+              std::size_t w, unsigned b) {
   if (b == 0) {
-    for (std::size_t i = words; i-- > w;) dst[i] |= src[i - w];
+    for (std::size_t i = to; i-- > from;) dst[i] |= src[i - w];
   } else {
-    for (std::size_t i = words; i-- > w + 1;)
+    for (std::size_t i = to; i-- > from;)
       dst[i] |= (src[i - w] << b) | (src[i - w - 1] >> (64 - b));
-    dst[w] |= src[0] << b;
   }
 }
 
 }  // namespace
 
-void add_pieces(std::uint64_t* bits, std::size_t words, std::uint64_t v, std::uint64_t count) {
+bool add_pieces(std::uint64_t* bits, std::size_t words, std::uint64_t v, std::uint64_t count,
+                Meter* meter) {
+  // Words a block: the meter is looked at between blocks.
+  constexpr std::size_t kBlock = std::size_t{1} << 16;
   // Binary parts 1, 2, 4, ... and the rest cover every count from 0 up.
   for (std::uint64_t part = 1; count > 0; part *= 2) {
     const std::uint64_t take = std::min(part, count);
     count -= take;
-    if (v * take >= words * 64) break;
-    shift_or(bits, bits, words, v * take);
+    const std::uint64_t shift = v * take;
+    if (shift >= words * 64) break;
+    const auto w = static_cast<std::size_t>(shift / 64);
+    const auto b = static_cast<unsigned>(shift % 64);
+    for (std::size_t to = words; to > w + 1;) {
+      const std::size_t from = to - std::min(to - (w + 1), kBlock);
+      if (meter != nullptr && meter->spend((to - from) / kWordsPerUnit)) return false;
+      shift_or(bits, bits, from, to, w, b);
+      to = from;
+    }
+    bits[w] |= b == 0 ? bits[0] : bits[0] << b;
   }
+  return true;
 }
 
 void sorted_subset_sums(const std::uint64_t* values, std::size_t n, bool unique,

@@ -17,6 +17,51 @@ namespace vesk::solve {
 
 using Clock = std::chrono::steady_clock;
 
+// Table words a unit of work stands for: a unit is about 10 ns, a search
+// move or a pass over 32 words of a subset-sum table.
+constexpr std::size_t kWordsPerUnit = 32;
+
+// What the solver may still spend: a deadline on the clock and, for tests,
+// a count of units of work (about one search move, or a few table words,
+// each) that runs out at the same place on every machine. Every stage
+// counts its work here, and the clock is looked at once every kCheckEvery
+// units, so that no loop runs long past the deadline.
+class Meter {
+ public:
+  static constexpr std::uint64_t kCheckEvery = 4096;
+  // `units` 0: no count.
+  Meter(Clock::time_point deadline, std::uint64_t units)
+      : deadline_(deadline), limit_(units == 0 ? ~std::uint64_t{0} : units) {}
+  // Counts `units` of work; true once the time or the units ran out.
+  bool spend(std::uint64_t units) {
+    used_ += units;
+    return used_ >= next_ && check();
+  }
+  // Looks at the clock now.
+  bool spent() {
+    next_ = used_;
+    return check();
+  }
+  std::uint64_t used() const { return used_; }
+  // Units left before the count runs out.
+  std::uint64_t left() const { return limit_ - std::min(limit_, used_); }
+  // Which ran out: the units (the same on every machine) or the time.
+  bool units_ran_out() const { return used_ >= limit_; }
+
+ private:
+  // Once out, it stays out: every later call looks again.
+  bool check() {
+    if (used_ >= limit_ || Clock::now() >= deadline_) {
+      next_ = 0;
+      return true;
+    }
+    next_ = std::min(limit_, used_ + kCheckEvery);
+    return false;
+  }
+  Clock::time_point deadline_;
+  std::uint64_t limit_, used_ = 0, next_ = 0;
+};
+
 // Sums of a changing array of non-negative values, prefix by prefix.
 class Fenwick {
  public:
@@ -37,8 +82,11 @@ class Fenwick {
 };
 
 // A subset-sum table of `words` 64-bit words holds the sums 0 .. words*64-1.
-// Adds `count` pieces of length `v` to the sums in `bits`, in place.
-void add_pieces(std::uint64_t* bits, std::size_t words, std::uint64_t v, std::uint64_t count);
+// Adds `count` pieces of length `v` to the sums in `bits`, in place,
+// counting the work on `meter` (if any): false, the table unfinished, once
+// it runs out.
+bool add_pieces(std::uint64_t* bits, std::size_t words, std::uint64_t v, std::uint64_t count,
+                Meter* meter = nullptr);
 
 inline bool test_bit(const std::uint64_t* bits, std::uint64_t i) {
   return (bits[i / 64] >> (i % 64)) & 1u;
