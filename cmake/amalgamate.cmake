@@ -383,7 +383,7 @@ while(TRUE)
 endwhile()
 get_property(headers GLOBAL PROPERTY vesk_headers)
 
-get_filename_component(program_name "${PROGRAM}" NAME_WE)
+get_filename_component(program_name "${OUT}" NAME_WE)
 set(text "// SPDX-License-Identifier: MIT\n")
 comment_lines("${program_name} as one source file, for judge systems that compile a program from a
   single source. The build joins it from the vesk-check sources: the headers, each after those it

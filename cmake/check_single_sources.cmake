@@ -7,9 +7,11 @@
 #   cmake -DDIR=build "-DRULES=..." -DCOMPILER=g++ [-DHOST_DIR=dir] -DWORK=dir
 #         -P check_single_sources.cmake
 # compiles each file alone in WORK with COMPILER and the strict warnings as
-# errors, as a judge system does: C++17 and nothing beside it but the host
-# headers that its rule names, from HOST_DIR. A compiler or host header that
-# is missing skips the check (status 77), and fails it under CI=true.
+# errors, as a judge system does: C++17, and nothing but the host headers
+# that its rule names, from HOST_DIR (as system headers: the judge's own
+# code is not held to the project's warnings). A compiler or host header
+# that is missing skips the check (it says "skipped: ..."), and fails it
+# under CI=true.
 cmake_policy(VERSION 3.22)
 string(REPLACE "|" ";" RULES "${RULES}")
 
@@ -17,8 +19,8 @@ function(skip why)
   if("$ENV{CI}" STREQUAL "true")
     message(FATAL_ERROR "${why}, and CI must run this check")
   endif()
-  message("skipped: ${why}")
-  cmake_language(EXIT 77)
+  # The test's SKIP_REGULAR_EXPRESSION takes this line for a skip.
+  message(FATAL_ERROR "skipped: ${why}")
 endfunction()
 
 set(failed FALSE)
@@ -37,18 +39,19 @@ if(COMPILER)
       list(GET parts 2 hosts)
       string(REPLACE "," ";" hosts "${hosts}")
     endif()
-    # A folder with the file and its host headers only.
+    # A folder with the file only.
     set(folder "${WORK}/${name}")
     file(REMOVE_RECURSE "${folder}")
     file(MAKE_DIRECTORY "${folder}")
     file(COPY "${DIR}/${name}" DESTINATION "${folder}")
+    set(host_flags)
     foreach(host IN LISTS hosts)
       if(NOT EXISTS "${HOST_DIR}/${host}")
         skip("${name} needs the judge system's ${host}, which is not in \"${HOST_DIR}\"")
       endif()
-      file(COPY "${HOST_DIR}/${host}" DESTINATION "${folder}")
+      set(host_flags -isystem "${HOST_DIR}")
     endforeach()
-    execute_process(COMMAND "${compiler_path}" ${strict} -c ${name} -o ${name}.o
+    execute_process(COMMAND "${compiler_path}" ${strict} ${host_flags} -c ${name} -o ${name}.o
                     WORKING_DIRECTORY "${folder}" RESULT_VARIABLE status
                     OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT status EQUAL 0)

@@ -4,9 +4,13 @@
 // the streams and the files written.
 //
 //   vesk-frontends [gtest flags] [--testlib NAME] [--themis NAME] [--exe-suffix .exe]
-//                  [--directory-read-reason TEXT] BIN_DIR [-- WRAPPER...]
+//                  [--directory-read-reason TEXT] [--host HOST --host-checker PATH]
+//                  BIN_DIR [-- WRAPPER...]
 //
 // The programs are looked up in BIN_DIR; WRAPPER (an emulator) starts them.
+// With --host (polygon, cms or domjudge), PATH is the single file
+// vesk-check-testlib.cpp as that judge system builds it with its testlib.h,
+// and the tests named TestlibHost call it as that system does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,8 +29,10 @@ namespace {
 
 fs::path g_bin;
 std::vector<std::string> g_wrapper;
-std::string g_testlib = "vesk-check-testlib";  // or its single-source build
-std::string g_themis = "vesk-check-themis";    // or its single-source build
+std::string g_testlib = "vesk-check-testlib";
+std::string g_host;                          // polygon, cms or domjudge; empty for none
+std::string g_host_checker;                  // the single file as g_host builds it
+std::string g_themis = "vesk-check-themis";  // or its single-source build
 // The C library's reason for reading a directory on standard input.
 std::string g_directory_read_reason = "Is a directory";
 
@@ -90,6 +96,21 @@ const Shown kShown[] = {
     {"extra_word",
      "Wrong number of lines! Line 3, column 1: \"\\x00\\x1B[0m\\xFF\" follows the last group.",
      "Wrong number of lines! Line 3, column 1: \"\\x00\\x1B[0m\\xFF\" follows the last group."},
+    {"answer_byte_order_mark",
+     "Wrong number of lines! Line 1, column 1: the count of group 1 is due, but "
+     "\"\\xEF\\xBB\\xBF2\" stands there.",
+     "Wrong number of lines! Line 1, column 1: the count of group 1 is due, but "
+     "\"\\xEF\\xBB\\xBF2\" stands there."},
+    {"answer_byte_order_mark_cut",
+     "Wrong number of lines! Line 1, column 1: the count of group 1 is due, but "
+     "\"\\xEF\\xBB\\xBE2\" stands there.",
+     "Wrong number of lines! Line 1, column 1: the count of group 1 is due, but "
+     "\"\\xEF\\xBB\\xBE2\" stands there."},
+    {"answer_byte_255_first",
+     "Wrong number of lines! Line 1, column 1: the count of group 1 is due, but \"\\xFF2\" "
+     "stands there.",
+     "Wrong number of lines! Line 1, column 1: the count of group 1 is due, but \"\\xFF2\" "
+     "stands there."},
     {"wrong_length_count",
      "Wrong number of lengths. The group counts add up to 4, but there are 3 pieces.",
      "Wrong number of lengths. The group counts add up to 4."},
@@ -147,6 +168,24 @@ std::vector<Case> cases() {
        "line 1, column 5: group 1 adds up to 7, but its required sum is 8"},
       {"extra_word", t, file(std::string("2 5 3\r\n1 2\r\n\0\x1b[0m\xff", 18)), Class::Format,
        "Wrong number of lines!", "line 3, column 1: \"\\x00\\x1B[0m\\xFF\" follows the last group"},
+      // A byte order mark is bytes of the answer, whole or cut (testlib skips
+      // a whole one before the checker starts).
+      {"answer_byte_order_mark", t,
+       file("\xEF\xBB\xBF"
+            "2 5 3\r\n1 2\r\n"),
+       Class::Format, "Wrong number of lines!",
+       "line 1, column 1: the count of group 1 is due, but \"\\xEF\\xBB\\xBF2\" stands there"},
+      {"answer_byte_order_mark_cut", t,
+       file("\xEF\xBB\xBE"
+            "2 5 3\r\n1 2\r\n"),
+       Class::Format, "Wrong number of lines!",
+       "line 1, column 1: the count of group 1 is due, but \"\\xEF\\xBB\\xBE2\" stands there"},
+      // testlib's reader of standard input takes the byte 255 for the end.
+      {"answer_byte_255_first", t,
+       file("\xFF"
+            "2 5 3\r\n1 2\r\n"),
+       Class::Format, "Wrong number of lines!",
+       "line 1, column 1: the count of group 1 is due, but \"\\xFF2\" stands there"},
       {"wrong_length_count", t, file("3 5 3 0\r\n1 2\r\n"), Class::Wrong, "Wrong number of lengths",
        "the group counts add up to 4, but there are 3 pieces"},
       {"task_input_missing", kAbsent, file("2 5 3 1 2"), Class::Fault, "",
@@ -207,9 +246,10 @@ class FrontEnd : public ::testing::TestWithParam<Case> {
     r.dir = w_.work();
     r.streams = w_.root();
     r.stdin_file = std::move(stdin_file);
-    r.limits = GetParam().machine.limits;
+    r.limits = limits_.value_or(GetParam().machine.limits);
     return run(r);
   }
+  std::optional<std::vector<Limit>> limits_;  // instead of the row's
   std::string full() const {
     const Case& c = GetParam();
     return c.cls == Class::Fault ? c.detail : shown(c.name).jury;
@@ -293,6 +333,69 @@ TEST_P(FrontEnd, TestlibAppesXml) {
   EXPECT_EQ(slurp(w_.work() / "report.xml"),
             std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"") +
                 outcome + "\">" + escaped + "</result>\n");
+}
+
+// The single file as each judge system builds it with its own testlib.h,
+// called as that system calls it, and what the system concludes from the
+// result. The verdict and the message are the front ends' own; only an
+// output file that is not there is testlib's to report.
+TEST_P(FrontEnd, TestlibHost) {
+  Case c = GetParam();
+  if (g_host.empty()) GTEST_SKIP() << "no --host given";
+  if (c.task.kind == Entry::Fifo || c.answer.kind == Entry::Fifo)
+    GTEST_SKIP() << "testlib would wait for a FIFO's writer; no judge hands one over";
+  const bool on_stdin = g_host == "domjudge";
+  if (on_stdin && c.answer.kind == Entry::Absent)
+    GTEST_SKIP() << "the team output on standard input is always there";
+  // Each system's stderr line and the message's own part, by class.
+  std::string message = c.cls == Class::Fault ? c.detail : g_host == "cms" ? team() : full();
+  if (c.answer.kind == Entry::Absent) message = "Output file not found: \"vesk.out\"";
+  // A program built with testlib cannot start in the row's 16 MiB of
+  // address space (its libraries and buffers take more); 32 MiB still
+  // leaves the task input out of reach.
+  limits_ = c.machine.limits;
+  for (Limit& l : *limits_)
+    if (l.resource == RLIMIT_AS && l.value < 32 * kMiB) l.value = 32 * kMiB;
+  // testlib opens the jury's answer, which a judge always has; the
+  // checker does not read it.
+  w_.put("vesk.ans", file("2 5 3\n1 2\n"));
+  std::vector<std::string> args = g_wrapper;
+  args.push_back(g_host_checker);
+  if (g_host == "polygon") {
+    args.insert(args.end(), {"vesk.inp", "vesk.out", "vesk.ans"});
+    const RunResult o = start(args);
+    EXPECT_EQ(o.status, testlib_status(c.cls));
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, testlib_prefix(c.cls) + message + "\n");
+  } else if (g_host == "cms") {
+    // The jury's answer second, the contestant's output third.
+    args.insert(args.end(), {"vesk.inp", "vesk.ans", "vesk.out"});
+    const RunResult o = start(args);
+    if (c.cls == Class::Fault) {
+      // No outcome: CMS counts the evaluation as failed.
+      EXPECT_EQ(o.status, 1);
+      EXPECT_EQ(o.out, "");
+      EXPECT_EQ(o.err, "FAIL " + message + "\n");
+      return;
+    }
+    const char* said = c.cls == Class::Accepted ? "OK "
+                       : c.cls == Class::Wrong  ? "Wrong Answer "
+                                                : "Presentation Error ";
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, c.cls == Class::Accepted ? "1.0\n" : "0.0\n");
+    // CMS shows the first line to the contestant: the team's message.
+    EXPECT_EQ(o.err, said + message + "\n");
+  } else {
+    ASSERT_EQ(g_host, "domjudge");
+    w_.put("feedback", kDirectory);
+    args.insert(args.end(), {"vesk.inp", "vesk.ans", "feedback/"});
+    const RunResult o = start(args, w_.work() / "vesk.out");
+    // 42 and 43 are verdicts; any other status is a judging error.
+    EXPECT_EQ(o.status, c.cls == Class::Fault ? 3 : c.cls == Class::Accepted ? 42 : 43);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(slurp(w_.work() / "feedback" / "judgemessage.txt"), message);
+  }
 }
 
 // The team output on standard input from a file, which can be read again,
@@ -402,6 +505,17 @@ TEST_P(FrontEnd, Themis) {
 INSTANTIATE_TEST_SUITE_P(Verdicts, FrontEnd, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Runs a command in the folder of `w`, with vesk.out on standard input or
+// none.
+RunResult run_in(const WorkFolder& w, std::vector<std::string> args, bool answer_on_stdin) {
+  Launch r;
+  r.args = std::move(args);
+  r.dir = w.work();
+  r.streams = w.root();
+  if (answer_on_stdin) r.stdin_file = w.work() / "vesk.out";
+  return run(r);
+}
+
 // Tasks and answers made from seeds, faults near one another and odd bytes
 // included (see fuzz/cases.hpp): every front end reaches vesk-check's
 // verdict, in its class and with vesk-check's message first, and the jury's
@@ -419,13 +533,8 @@ TEST(GeneratedCases, FrontEndsReachVeskChecksVerdict) {
     w.put("vesk.out", file(c.answer));
     w.put("from_file", kDirectory);
     w.put("from_pipe", kDirectory);
-    auto start = [&](std::vector<std::string> args, bool answer_on_stdin = false) {
-      Launch r;
-      r.args = std::move(args);
-      r.dir = w.work();
-      r.streams = w.root();
-      if (answer_on_stdin) r.stdin_file = w.work() / "vesk.out";
-      return run(r);
+    auto start = [&w](std::vector<std::string> args, bool answer_on_stdin = false) {
+      return run_in(w, std::move(args), answer_on_stdin);
     };
     const RunResult check = start(command("vesk-check", {}));
     const RunResult testlib = start(command(g_testlib.c_str(), {"vesk.inp", "vesk.out", "x"}));
@@ -462,6 +571,59 @@ TEST(GeneratedCases, FrontEndsReachVeskChecksVerdict) {
         << cms.err;
     EXPECT_EQ(explain.status, cls == Class::Accepted ? 0 : 1);
     EXPECT_EQ(explain.out.rfind(message + "\r\n", 0), 0u) << explain.out;
+  }
+}
+
+// The same seeds through the single file as a judge system builds it: the
+// built vesk-check-testlib's verdict and message, in that system's terms.
+TEST(GeneratedCases, TestlibHostReachesVeskChecksVerdict) {
+  if (g_host.empty()) GTEST_SKIP() << "no --host given";
+  for (std::uint64_t seed = 1; seed <= 64; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const vesk::fuzz::Case c = vesk::fuzz::make_case(seed, seed % 32 == 0);
+    WorkFolder w;
+    w.put("vesk.inp", file(c.task));
+    w.put("vesk.out", file(c.answer));
+    w.put("vesk.ans", file(""));
+    w.put("feedback", kDirectory);
+    auto start = [&w](std::vector<std::string> args, bool answer_on_stdin = false) {
+      return run_in(w, std::move(args), answer_on_stdin);
+    };
+    const RunResult own = start(command(g_testlib.c_str(), {"vesk.inp", "vesk.out", "vesk.ans"}));
+    std::vector<std::string> host = g_wrapper;
+    host.push_back(g_host_checker);
+    if (g_host == "polygon") {
+      host.insert(host.end(), {"vesk.inp", "vesk.out", "vesk.ans"});
+      const RunResult o = start(host);
+      EXPECT_EQ(o.status, own.status);
+      EXPECT_EQ(o.err, own.err);
+    } else if (g_host == "cms") {
+      host.insert(host.end(), {"vesk.inp", "vesk.ans", "vesk.out"});
+      const RunResult o = start(host);
+      const RunResult cms = start(command("vesk-check-cms", {"vesk.inp", "vesk.ans", "vesk.out"}));
+      if (own.status == 3) {
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        continue;
+      }
+      EXPECT_EQ(o.status, 0);
+      EXPECT_EQ(o.out, cms.out);
+      const char* said = own.status == 0   ? "OK "
+                         : own.status == 1 ? "Wrong Answer "
+                                           : "Presentation Error ";
+      EXPECT_EQ(o.err, said + (own.status == 0 ? std::string("Correct!\n") : cms.err));
+    } else {
+      host.insert(host.end(), {"vesk.inp", "vesk.ans", "feedback/"});
+      const RunResult o = start(host, true);
+      const Class cls = own.status == 0   ? Class::Accepted
+                        : own.status == 1 ? Class::Wrong
+                        : own.status == 2 ? Class::Format
+                                          : Class::Fault;
+      EXPECT_EQ(o.status, cls == Class::Fault ? 3 : cls == Class::Accepted ? 42 : 43);
+      // The message without testlib's word for the outcome and the line end.
+      const std::string message = own.err.substr(std::strlen(testlib_prefix(cls)));
+      EXPECT_EQ(slurp(w.work() / "feedback" / "judgemessage.txt") + "\n", message);
+    }
   }
 }
 
@@ -965,6 +1127,8 @@ int main(int argc, char** argv) {
   int i = 1;
   for (; i + 1 < argc && argv[i][0] == '-' && argv[i][1] == '-'; i += 2) {
     if (std::strcmp(argv[i], "--testlib") == 0) g_testlib = argv[i + 1];
+    if (std::strcmp(argv[i], "--host") == 0) g_host = argv[i + 1];
+    if (std::strcmp(argv[i], "--host-checker") == 0) g_host_checker = argv[i + 1];
     if (std::strcmp(argv[i], "--themis") == 0) g_themis = argv[i + 1];
     if (std::strcmp(argv[i], "--exe-suffix") == 0) g_suffix = argv[i + 1];
     if (std::strcmp(argv[i], "--directory-read-reason") == 0) g_directory_read_reason = argv[i + 1];
@@ -982,7 +1146,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s [gtest flags] [--windows] [--no-memory-limits] [--testlib NAME] "
                  "[--themis NAME] "
-                 "[--exe-suffix .exe] "
+                 "[--exe-suffix .exe] [--host HOST --host-checker PATH] "
                  "[--directory-read-reason TEXT] BIN_DIR "
                  "[-- WRAPPER...]\n",
                  argv[0]);

@@ -462,7 +462,7 @@ Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail, Matchi
   return v;
 }
 
-Verdict check_answer_source(TaskData& task, FileSource& answer, CheckDetail* detail,
+Verdict check_answer_source(TaskData& task, ByteSource& answer, CheckDetail* detail,
                             std::size_t buffer_size) {
   Verdict v = Verdict::MissingOutput;
   if (answer.error() == 0) {

@@ -52,13 +52,13 @@ Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail = nullp
                      Matching matching = Matching::Automatic, std::size_t sort_from = kSortFrom);
 
 // The one place where an answer file meets the check: opens the file at
-// `path`, or takes `answer` as it is, and checks it. A file that cannot be
+// `path`, or takes `answer` as it is (any source of bytes), and checks it. A file that cannot be
 // opened, or whose reading fails, yields MissingOutput, with the reason in
 // the detail. With a detail, the reader tracks places.
 Verdict check_answer_file(TaskData& task, const char* path = kAnswerName,
                           CheckDetail* detail = nullptr,
                           std::size_t buffer_size = kDefaultBufferSize);
-Verdict check_answer_source(TaskData& task, FileSource& answer, CheckDetail* detail = nullptr,
+Verdict check_answer_source(TaskData& task, ByteSource& answer, CheckDetail* detail = nullptr,
                             std::size_t buffer_size = kDefaultBufferSize);
 
 }  // namespace vesk

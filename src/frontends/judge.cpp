@@ -8,9 +8,8 @@
 #include "support/quote.hpp"
 
 namespace vesk {
-namespace {
 
-Judgement judge_source(const char* task_path, FileSource& answer) {
+Judgement judge_source(const char* task_path, ByteSource& answer) {
   Judgement j;
   TaskLoad task = load_task_input(task_path);
   if (task.error != 0) {
@@ -37,8 +36,6 @@ Judgement judge_source(const char* task_path, FileSource& answer) {
   j.outcome = outcome_of(j.verdict);
   return j;
 }
-
-}  // namespace
 
 Outcome outcome_of(Verdict v) {
   switch (v) {

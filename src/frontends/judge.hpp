@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "check/verdict.hpp"
+#include "support/byte_source.hpp"
 
 namespace vesk {
 
@@ -42,6 +43,10 @@ std::string team_message(const Judgement& j);
 // Judges the answer file at `answer_path` against the task input file at
 // `task_path`.
 Judgement judge_file(const char* task_path, const char* answer_path);
+
+// The same with the answer from `answer`, read from where it stands; a
+// failed read is MissingOutput with the source's error().
+Judgement judge_source(const char* task_path, ByteSource& answer);
 
 // The same with the answer read from the open descriptor `answer_fd`, which
 // stays open; a pipe will do.

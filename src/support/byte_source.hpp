@@ -19,6 +19,8 @@ class ByteSource {
   // Makes the next read start at raw offset `offset` from where the source
   // began; false when it cannot (a pipe, say), and nothing changes then.
   virtual bool seek(std::uint64_t) { return false; }
+  // The errno of the read that failed, 0 when none did.
+  virtual int error() const { return 0; }
 };
 
 // Serves the bytes of a string; the string must outlive the source.

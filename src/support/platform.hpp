@@ -34,7 +34,7 @@ class FileSource final : public ByteSource {
   bool seek(std::uint64_t offset) override;
 
   // The errno of the failed open or read, 0 when none failed.
-  int error() const { return error_; }
+  int error() const override { return error_; }
 
  private:
   int fd_ = -1;
