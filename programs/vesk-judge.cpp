@@ -32,7 +32,8 @@ std::string usage() {
          "checker. Prints a row per test (verdict, CPU time, peak memory, detail) and a\n"
          "summary line. PROGRAM is run with an argument vector, never through a shell;\n"
          "a name without a slash is looked up in PATH. It runs in the temporary folder,\n"
-         "so give paths among the ARGs as absolute paths. This is no sandbox: the\n"
+         "so PROGRAM and each ARG that names an existing file or folder by a relative\n"
+         "path (python3 sol.py) are made absolute first. This is no sandbox: the\n"
          "program runs as you, on your machine.\n"
          "\n"
          "Options:\n"
@@ -61,7 +62,7 @@ std::string usage() {
          "Examples:\n"
          "  vesk-judge ./solution\n"
          "  vesk-judge --tests build/package/vesk/data --stdio -j 4 ./solution\n"
-         "  vesk-judge --tests mytests --time-limit 1 python3 \"$PWD/solution.py\"\n";
+         "  vesk-judge --tests mytests --time-limit 1 python3 solution.py\n";
 }
 
 int complain(const std::string& why, int status) {

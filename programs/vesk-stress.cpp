@@ -4,7 +4,8 @@
 // way, and prints the smallest.
 //
 //   vesk-stress [--family F]... [--n N] [--m M] [--max-length L] [--distinct D]
-//               [--line-end lf|crlf] [--seed S] [--runs K] [--seconds S] [--stdio]
+//               [--line-end lf|crlf] [--seed S] [--runs K] [--seconds S]
+//               [--shrink-seconds S] [--keep] [--stdio]
 //               [--time-limit S] [--memory-limit MIB] [--output-limit MIB]
 //               [--save-input FILE] [--save-answer FILE] PROGRAM [ARG]...
 //
@@ -38,15 +39,20 @@ std::string usage() {
   return "Usage: vesk-stress [OPTION]... PROGRAM [ARG]...\n"
          "Generates instances as vesk-gen does, runs PROGRAM with its ARGs on each in a\n"
          "fresh temporary folder (vesk.inp in, vesk.out out) and checks the answer, until\n"
-         "one fails or the budget runs out. A failing instance is then shrunk while\n"
-         "PROGRAM still fails on it with the same verdict: a group dropped with its\n"
-         "pieces, a piece dropped from its group, two groups merged, two pieces of a\n"
-         "group joined, lengths made smaller; each step keeps a split, and at most\n"
-         "20000 candidates are tried. The smallest instance, the answer, the verdict and\n"
-         "the detail are printed. Each instance's vesk-gen command line (with its seed)\n"
-         "is printed, so that every run can be made again. PROGRAM is run with an\n"
-         "argument vector, never through a shell. This is no sandbox: the program runs\n"
-         "as you, on your machine.\n"
+         "one fails or the budget runs out. The instances start with two pieces and grow\n"
+         "in size steps (N, M and the lengths) up to the families' own sizes, each step\n"
+         "printed; options given hold at every step. A failing instance is run twice more:\n"
+         "a failure that does not come back is reported as flaky. Otherwise it is shrunk\n"
+         "while PROGRAM still fails on it with the same verdict: half the groups or half\n"
+         "the pieces dropped, a group dropped with its pieces, a piece dropped from its\n"
+         "group, two groups merged, two pieces of a group joined, lengths made smaller;\n"
+         "each step keeps a split, and at most 20000 candidates are tried. The smallest\n"
+         "instance, the answer, the verdict and the detail are printed. Each instance's\n"
+         "vesk-gen command line (with its seed) is printed, so that every run can be made\n"
+         "again. PROGRAM is run with an argument vector, never through a shell, in the\n"
+         "temporary folder, so PROGRAM and each ARG that names an existing file or folder\n"
+         "by a relative path (python3 sol.py) are made absolute first. This is no sandbox:\n"
+         "the program runs as you, on your machine.\n"
          "\n"
          "Options:\n"
          "  --family F           a family to draw from; may be repeated, the families are\n"
@@ -58,8 +64,16 @@ std::string usage() {
          "  --seed S             the seed of the first instance; each next one has the\n"
          "                       next seed (default 1)\n"
          "  --runs K             at most K instances\n"
-         "  --seconds S          at most S seconds of search, shrinking apart (default 10)\n" +
+         "  --seconds S          search for at most S seconds: no instance starts later\n"
+         "                       (default 10)\n"
+         "  --shrink-seconds S   then at most S seconds more for running the failure again\n"
+         "                       and shrinking it (default 10); at the end, or on Ctrl-C,\n"
+         "                       the smallest failing instance so far is reported. A run\n"
+         "                       under way ends as it would, so the whole takes at most\n"
+         "                       both and one run's wall limit\n" +
          vesk::run::solution_options_help() +
+         "  --keep               keep the temporary folder, with the files of the last\n"
+         "                       failing run in failed/, and say where it is\n"
          "  --save-input FILE    write the smallest failing instance to FILE\n"
          "  --save-answer FILE   write PROGRAM's answer to it to FILE\n"
          "  --help               print this help and exit (alone on the command line)\n"
@@ -67,13 +81,13 @@ std::string usage() {
          "\n"
          "Exit status:\n"
          "  0  nothing failed\n"
-         "  1  a failure was found and shrunk\n"
-         "  2  wrong use, or PROGRAM cannot be run\n"
+         "  1  a failure was found (shrunk, cut short, or flaky)\n"
+         "  2  wrong use, PROGRAM cannot be run, or the report cannot be written\n"
          "\n"
          "Examples:\n"
          "  vesk-stress ./solution\n"
          "  vesk-stress --family greedy-killer --n 30 --stdio --save-input small.inp ./solution\n"
-         "  vesk-stress --family random --max-length 5 --seconds 60 python3 \"$PWD/sol.py\"\n";
+         "  vesk-stress --family random --max-length 5 --seconds 60 python3 sol.py\n";
 }
 
 int complain(const std::string& why, int status) {
@@ -99,6 +113,8 @@ bool parse(const std::vector<std::string_view>& args, Command& c, std::string& e
                              {"--seed", true},
                              {"--runs", true},
                              {"--seconds", true},
+                             {"--shrink-seconds", true},
+                             {"--keep", false},
                              {"--save-input", true},
                              {"--save-answer", true}});
   std::vector<std::string_view> program;
@@ -145,12 +161,14 @@ bool parse(const std::vector<std::string_view>& args, Command& c, std::string& e
         plan.runs = *runs;
       else
         refuse(o, "a count from 1");
-    } else if (a == "--seconds") {
+    } else if (a == "--seconds" || a == "--shrink-seconds") {
       const auto seconds = vesk::parse_seconds(o.value);
       if (seconds && *seconds <= 1e9)
-        plan.seconds = *seconds;
+        (a == "--seconds" ? plan.seconds : plan.shrink_seconds) = *seconds;
       else
         refuse(o, "a number of seconds above 0");
+    } else if (a == "--keep") {
+      plan.keep = true;
     } else if (a == "--save-input") {
       c.save_input = std::string(o.value);
     } else {
@@ -210,6 +228,13 @@ std::string verdict_text(const vesk::run::Result& r) {
 int stress(const Command& c) {
   const bool terminal = ::isatty(2) == 1;
   const vesk::stress::Plan& plan = c.plan;
+  // The first failed write to standard output; the run goes on, so that
+  // the saved files are still written, and the status tells of it.
+  int out_error = 0;
+  const auto out = [&](const std::string& text) {
+    const int e = vesk::write_stdout(text);
+    if (out_error == 0) out_error = e;
+  };
   auto last = std::chrono::steady_clock::now();
   const auto throttled = [&](const std::string& line) {
     if (!terminal) return;
@@ -219,50 +244,77 @@ int stress(const Command& c) {
     vesk::write_stderr("\r\x1b[K" + line);
   };
   vesk::stress::Events events;
-  events.ran = [&](std::uint64_t run, vesk::gen::Family family, std::uint64_t seed,
-                   const vesk::run::Result& r) {
+  events.step = [&](const vesk::stress::SizeStep& step) {
     if (terminal) vesk::write_stderr("\r\x1b[K");
-    vesk::write_stdout("run " + std::to_string(run + 1) + ": " +
-                       vesk::stress::gen_command(plan, family, seed) + ": " + verdict_text(r) +
-                       "\n");
+    out("size: " + vesk::stress::step_text(step) + "\n");
+  };
+  events.ran = [&](std::uint64_t run, vesk::gen::Family family, const vesk::gen::Options& options,
+                   std::uint64_t seed, const vesk::run::Result& r) {
+    if (terminal) vesk::write_stderr("\r\x1b[K");
+    out("run " + std::to_string(run + 1) + ": " +
+        vesk::stress::gen_command(plan, family, options, seed) + ": " + verdict_text(r) + "\n");
     throttled("run " + std::to_string(run + 1));
   };
-  events.shrinking = [&](std::size_t tries, const vesk::stress::Case& smallest) {
-    throttled("shrinking: " + std::to_string(tries) + " tries, " + size_text(smallest));
+  // The shrinking says how it goes about every second, on a terminal or
+  // not: it may take long, and prints nothing else meanwhile.
+  double shown_at = 0;
+  events.shrinking = [&](std::size_t tries, const vesk::stress::Case& smallest, double seconds) {
+    if (seconds < shown_at + 1) return;
+    shown_at = seconds;
+    const std::string line = "vesk-stress: shrinking: " + std::to_string(tries) + " tries, " +
+                             seconds_text(seconds) + ", smallest " + size_text(smallest);
+    vesk::write_stderr(terminal ? "\r\x1b[K" + line : line + "\n");
   };
-  // Interrupted, it removes its temporary folder before it ends.
+  // Interrupted, it removes its temporary folder before it ends; while it
+  // shrinks, it reports the smallest failure found so far.
   vesk::run::catch_interruptions();
   const vesk::stress::Found f = vesk::stress::stress(plan, events);
   if (terminal) vesk::write_stderr("\r\x1b[K");
-  if (vesk::run::interruption() != 0) vesk::run::end_as_interrupted();
+  if (!f.folder.empty())
+    vesk::write_stderr("vesk-stress: kept " + vesk::quote_path(f.folder) + "\n");
+  if (!f.failed && vesk::run::interruption() != 0) vesk::run::end_as_interrupted();
   if (!f.fault.empty()) return complain(f.fault, 2);
+  const auto write_fault = [&]() {
+    return complain("cannot write standard output: " + std::string(vesk::error_text(out_error)), 2);
+  };
   if (!f.failed) {
-    vesk::write_stdout("nothing failed in " + std::to_string(f.runs) +
-                       (f.runs == 1 ? " run\n" : " runs\n"));
-    return 0;
+    out("nothing failed in " + std::to_string(f.runs) + (f.runs == 1 ? " run\n" : " runs\n"));
+    return out_error != 0 ? write_fault() : 0;
   }
   const std::string task = vesk::stress::task_bytes(plan, f.smallest);
-  std::string out;
-  out += "failed: run " + std::to_string(f.runs) + ", after " + seconds_text(f.seconds_to_failure) +
-         ": " + vesk::stress::gen_command(plan, f.family, f.seed) + " (" + size_text(f.first) +
-         "): " + verdict_text(f.first_result) + "\n";
-  out += "shrunk in " + seconds_text(f.shrink_seconds) + " and " + std::to_string(f.shrunk.tries) +
-         " tries to " + size_text(f.smallest) +
-         (f.shrunk.cut ? " (stopped at the limit of tries)" : "") + "\n";
-  out += "--- the instance (vesk.inp)\n" + shown(task);
-  out += "--- the answer (vesk.out)\n" + shown(f.answer);
-  out += "--- the verdict\n" + verdict_text(f.result) + "\n";
-  vesk::write_stdout(out);
+  std::string text;
+  text += "failed: run " + std::to_string(f.runs) + ", after " +
+          seconds_text(f.seconds_to_failure) + ": " +
+          vesk::stress::gen_command(plan, f.family, f.options, f.seed) + " (" + size_text(f.first) +
+          "): " + verdict_text(f.first_result) + "\n";
+  if (f.flaky) {
+    text += "flaky: the same instance again: " + verdict_text(f.again) +
+            "; the failure does not come back every time, so it is not shrunk\n";
+  } else {
+    text += "shrunk in " + seconds_text(f.shrink_seconds) + " and " +
+            std::to_string(f.shrunk.tries) + " tries to " + size_text(f.smallest);
+    if (!f.cut.empty())
+      text += " (cut short: " + f.cut + "; the smallest failing instance found so far)";
+    else if (f.shrunk.cut)
+      text += " (stopped at the limit of tries)";
+    text += "\n";
+  }
+  text += "--- the instance (vesk.inp)\n" + shown(task);
+  text += "--- the answer (vesk.out)\n" + shown(f.answer);
+  text += "--- the verdict\n" + verdict_text(f.result) + "\n";
+  out(text);
+  int status = 1;
   for (const auto& [path, bytes] :
        {std::pair<const std::string&, const std::string&>{c.save_input, task},
         {c.save_answer, f.answer}}) {
     if (path.empty()) continue;
     if (const int e = vesk::write_file(path, bytes); e != 0)
-      return complain(
+      status = complain(
           "cannot write \"" + vesk::quote_path(path) + "\": " + std::string(vesk::error_text(e)),
           2);
   }
-  return 1;
+  if (out_error != 0) return write_fault();
+  return status;
 }
 
 }  // namespace

@@ -392,7 +392,8 @@ TEST(Judge, KillsWhatTheProgramLeaves) {
 }
 
 // Starts `args` (the tool's path first) in w's work folder with TMPDIR
-// in w's root/tmp and the null device as its streams, and waits for the
+// in w's root/tmp, standard input the null device, standard output and
+// error into root/tool.out and root/tool.err, and waits for the
 // little solution's child.pid in the one folder under tmp: the tool's pid
 // and that pid (with its line end).
 std::pair<pid_t, std::string> start_until_pid(const WorkFolder& w, std::vector<std::string> args) {
@@ -400,13 +401,14 @@ std::pair<pid_t, std::string> start_until_pid(const WorkFolder& w, std::vector<s
   fs::create_directories(tmp);
   setenv("TMPDIR", tmp.c_str(), 1);
   auto argv = argv_of(args);
+  const std::string out = (w.root() / "tool.out").string(), err = (w.root() / "tool.err").string();
   const pid_t tool = fork();
   if (tool == 0) {
     if (chdir(w.work().c_str()) != 0) _exit(126);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
+    dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -636,8 +638,124 @@ TEST(Stress, SavesTheSmallest) {
             "--- the answer (vesk.out)\n0\n"
             "--- the verdict\n"
             "WrongSum: line 1, column 1: group 1 adds up to 0, but its required sum is 100\n");
-  EXPECT_EQ(out.rfind("run 1: vesk-gen one-group --line-end crlf --seed 1: WrongSum: ", 0), 0u)
+  // The sizes grow from two pieces; the lengths of 100 that the fault
+  // needs come at a later step.
+  EXPECT_EQ(out.rfind("size: up to 2 pieces, 1 group, lengths up to 3\n"
+                      "run 1: vesk-gen one-group --n 2 --max-length 3 --line-end crlf --seed 1: "
+                      "Correct: ",
+                      0),
+            0u)
       << out;
+  EXPECT_NE(out.find("\nsize: up to 10 pieces, 3 groups, lengths up to 100\n"), std::string::npos)
+      << out;
+}
+
+// The options of the stress rows below: instances of 3 pieces in one
+// group, lengths up to 5.
+const std::vector<std::string> kSmall{"--family", "one-group", "--n", "3", "--max-length", "5"};
+
+std::vector<std::string> with_small(std::vector<std::string> args) {
+  args.insert(args.begin(), kSmall.begin(), kSmall.end());
+  return args;
+}
+
+// A failure that does not come back on the same instance is told as flaky,
+// with both outcomes, and not shrunk.
+TEST(Stress, TellsAFlakyFailure) {
+  WorkFolder w;
+  const std::string count = (w.root() / "count").string();
+  const RunResult r =
+      run_tool(w, "vesk-stress",
+               with_small({"--save-input", "small.inp", g_behave.string(), "flip", count}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  const std::string out = normalized(r.out);
+  const std::size_t at = out.find("failed: run 2,");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.find('\n', at) + 1, out.find("--- the answer") - out.find('\n', at) - 1),
+            "flaky: the same instance again: Correct: every one of the 3 pieces is used once, in "
+            "1 group; the failure does not come back every time, so it is not shrunk\n"
+            "--- the instance (vesk.inp)\n" +
+                slurp(w.work() / "small.inp"));
+  EXPECT_EQ(slurp(count), "3\n");
+}
+
+// The time of the shrinking runs out: the smallest failing instance so far
+// is reported, saved, and said to be cut short; the shrinking says how it
+// goes on standard error, though that is no terminal.
+TEST(Stress, CutShortByTime) {
+  WorkFolder w;
+  const RunResult r =
+      run_tool(w, "vesk-stress",
+               with_small({"--seconds", "0.1", "--shrink-seconds", "1.5", "--save-input",
+                           "small.inp", g_behave.string(), "sleep-wrong"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(" (cut short: the time ran out; the smallest failing instance found so "
+                       "far)\n--- the instance (vesk.inp)\n" +
+                       slurp(w.work() / "small.inp") + "--- the answer (vesk.out)\n1 999\n"),
+            std::string::npos)
+      << r.out;
+  ASSERT_FALSE(r.err.empty());
+  for (std::size_t at = 0; at < r.err.size(); at = r.err.find('\n', at) + 1)
+    EXPECT_EQ(r.err.compare(at, 24, "vesk-stress: shrinking: "), 0) << r.err;
+  EXPECT_EQ(entries(w.root() / "tmp"), std::vector<std::string>{});
+}
+
+// Ctrl-C while it shrinks: the failure found is reported and saved, not
+// thrown away, and the status says a failure was found.
+TEST(Stress, InterruptedWhileShrinking) {
+  WorkFolder w;
+  const std::string count = (w.root() / "count").string();
+  std::vector<std::string> args{(g_bin / "vesk-stress").string()};
+  for (const std::string& a : with_small({"--time-limit", "60", "--save-input", "small.inp",
+                                          g_behave.string(), "wrong-then-sleep", count}))
+    args.push_back(a);
+  const auto [tool, pid] = start_until_pid(w, args);
+  ASSERT_GT(tool, 0);
+  ASSERT_FALSE(pid.empty());
+  kill(tool, SIGINT);
+  const int status = wait_bounded(tool, 10);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_TRUE(ends_soon(pid));
+  const std::string out = slurp(w.root() / "tool.out");
+  EXPECT_NE(out.find(" (cut short: interrupted; the smallest failing instance found so far)\n"
+                     "--- the instance (vesk.inp)\n" +
+                     slurp(w.work() / "small.inp")),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(entries(w.root() / "tmp"), std::vector<std::string>{});
+}
+
+// A solution that cannot run again (it deleted itself) ends the shrinking,
+// not the report of the failure found.
+TEST(Stress, KeepsTheFailureWhenTheSolutionCannotRunAgain) {
+  WorkFolder w;
+  fs::copy_file(g_behave, w.work() / "sol");
+  const RunResult r = run_tool(
+      w, "vesk-stress", with_small({"--save-input", "small.inp", "./sol", "wrong-then-delete"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(" (cut short: cannot run \"" + (w.work() / "sol").string() +
+                       "\": No such file or directory; the smallest failing instance found so "
+                       "far)\n--- the instance (vesk.inp)\n" +
+                       slurp(w.work() / "small.inp")),
+            std::string::npos)
+      << r.out;
+}
+
+// --keep leaves the temporary folder, with the last failing run's files.
+TEST(Stress, KeepsItsFolder) {
+  WorkFolder w;
+  const RunResult r =
+      run_tool(w, "vesk-stress", with_small({"--keep", g_behave.string(), "wrong"}));
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> kept = entries(w.root() / "tmp");
+  ASSERT_EQ(kept.size(), 1u);
+  const fs::path root = w.root() / "tmp" / kept[0];
+  EXPECT_EQ(r.err, "vesk-stress: kept " + root.string() + "\n");
+  EXPECT_EQ(slurp(root / "failed/vesk.out"), "1 999\n");
+  EXPECT_NE(r.out.find("--- the instance (vesk.inp)\n" + slurp(root / "failed.inp")),
+            std::string::npos)
+      << r.out;
 }
 
 const char kShrunkLong[] =
@@ -650,15 +768,17 @@ INSTANTIATE_TEST_SUITE_P(
     Judge, Stress,
     ::testing::Values(
         StressRow{{"--family", "one-group", "--n", "4", "--runs", "2", "BEHAVE", "right"},
-                  "run 1: vesk-gen one-group --n 4 --seed 1: Correct: every one of the 4 pieces "
-                  "is used once, in 1 group\n"
-                  "run 2: vesk-gen one-group --n 4 --seed 2: Correct: every one of the 4 pieces "
-                  "is used once, in 1 group\n"
+                  "size: up to 1 group, lengths up to 3\n"
+                  "run 1: vesk-gen one-group --n 4 --max-length 3 --seed 1: Correct: every one of "
+                  "the 4 pieces is used once, in 1 group\n"
+                  "run 2: vesk-gen one-group --n 4 --max-length 3 --seed 2: Correct: every one of "
+                  "the 4 pieces is used once, in 1 group\n"
                   "nothing failed in 2 runs\n",
                   "",
                   0},
         StressRow{{"--family", "one-group", "--n", "3", "--max-length", "150", "--runs", "3",
                    "--stdio", "BEHAVE", "long-exits", "stdio"},
+                  "size: up to 1 group\n"
                   "run 1: vesk-gen one-group --n 3 --max-length 150 --seed 1: Correct: every one "
                   "of the 3 pieces is used once, in 1 group\n"
                   "run 2: vesk-gen one-group --n 3 --max-length 150 --seed 2: RuntimeError: exit "
@@ -676,6 +796,7 @@ INSTANTIATE_TEST_SUITE_P(
         // otherwise (a wrong answer, here) is not taken.
         StressRow{{"--family", "one-group", "--n", "3", "--max-length", "150", "--seed", "2",
                    "--runs", "1", "BEHAVE", "long-exits-else-wrong"},
+                  "size: up to 1 group\n"
                   "run 1: vesk-gen one-group --n 3 --max-length 150 --seed 2: RuntimeError: exit "
                   "status 3\n"
                   "failed: run 1, after # s: vesk-gen one-group --n 3 --max-length 150 --seed 2 (3 "

@@ -9,6 +9,8 @@
 
 #include "gen/families.hpp"
 #include "stress/shrink.hpp"
+#include "support/byte_source.hpp"
+#include "validate/validate.hpp"
 
 using namespace vesk;
 using vesk::stress::Case;
@@ -39,6 +41,14 @@ void expect_split(const gen::Instance& inst) {
   for (const std::uint32_t l : inst.lengths) EXPECT_GE(l, 1u);
 }
 
+// The case's task input is one that the strict validator takes.
+void expect_valid(const Case& c) {
+  const std::string bytes = gen::format_instance(stress::instance_of(c), gen::LineEnd::Lf);
+  StringSource src(bytes);
+  const validate::Result r = validate::validate_input(src, {});
+  EXPECT_TRUE(r.valid()) << r.message() << "\n" << bytes;
+}
+
 TEST(Shrink, CaseOfKeepsTheInstance) {
   for (const gen::FamilyInfo& f : gen::kFamilies) {
     if (f.family == gen::Family::Unsolvable) continue;
@@ -58,22 +68,62 @@ TEST(Shrink, EveryStepKeepsASplitAndMakesTheCaseSmaller) {
   ASSERT_EQ(g.error, "");
   const Case c = stress::case_of(g.instance);
   const std::vector<stress::Step> steps = stress::steps_of(c);
-  std::size_t kinds[6] = {};
+  std::size_t kinds[8] = {};
   for (const stress::Step& s : steps) {
     ++kinds[s.kind];
     const Case d = stress::apply(c, s);
     expect_split(stress::instance_of(d));
+    expect_valid(d);
     const bool fewer = d.pieces.size() < c.pieces.size() || d.groups < c.groups;
     EXPECT_TRUE(fewer || total(d) < total(c)) << "step " << s.kind;
     EXPECT_LE(total(d), total(c));
   }
-  // 4 groups: 4 drops and 6 merges; joins within groups; one halving.
+  // 4 groups: a halving of them, 4 drops and 6 merges; a halving of the
+  // pieces; joins within groups; one halving of the lengths.
+  EXPECT_EQ(kinds[stress::Step::HalveGroups], 1u);
+  EXPECT_EQ(kinds[stress::Step::HalvePieces], 1u);
   EXPECT_EQ(kinds[stress::Step::DropGroup], 4u);
   EXPECT_EQ(kinds[stress::Step::MergeGroups], 6u);
   EXPECT_GT(kinds[stress::Step::DropPiece], 0u);
   EXPECT_GT(kinds[stress::Step::JoinPieces], 0u);
   EXPECT_EQ(kinds[stress::Step::HalveAll], 1u);
   EXPECT_GT(kinds[stress::Step::SetLength], 0u);
+}
+
+// Every step of every small case, lengths of 1 among them, leaves an
+// instance that the strict validator takes, with its planted split; and
+// so does every step of what those steps leave.
+TEST(Shrink, EveryStepLeavesAValidInstance) {
+  const Case cases[] = {
+      {{{1, 0}}, 1},
+      {{{1, 0}, {1, 0}}, 1},
+      {{{1, 0}, {1, 1}}, 2},
+      {{{1, 0}, {2, 0}, {1, 1}, {1, 2}, {3, 2}}, 3},
+      {{{4294967294u, 0}, {1, 1}}, 2},
+  };
+  for (const Case& c : cases) {
+    expect_valid(c);
+    for (const stress::Step& s : stress::steps_of(c)) {
+      const Case d = stress::apply(c, s);
+      expect_split(stress::instance_of(d));
+      expect_valid(d);
+      for (const stress::Step& t : stress::steps_of(d)) expect_valid(stress::apply(d, t));
+    }
+  }
+}
+
+// The halvings keep the first half of the groups, and of each group's
+// pieces, in the order written.
+TEST(Shrink, HalvingsKeepTheFirstHalf) {
+  const Case c{{{5, 0}, {3, 1}, {4, 2}, {1, 1}, {2, 3}, {6, 0}, {7, 1}}, 4};
+  const gen::Instance groups =
+      stress::instance_of(stress::apply(c, {stress::Step::HalveGroups, 0, 0, 0}));
+  EXPECT_EQ(groups.lengths, (std::vector<std::uint32_t>{5, 3, 1, 6, 7}));
+  EXPECT_EQ(groups.sums, (std::vector<std::uint32_t>{11, 11}));
+  const gen::Instance pieces =
+      stress::instance_of(stress::apply(c, {stress::Step::HalvePieces, 0, 0, 0}));
+  EXPECT_EQ(pieces.lengths, (std::vector<std::uint32_t>{5, 3, 4, 1, 2}));
+  EXPECT_EQ(pieces.sums, (std::vector<std::uint32_t>{5, 4, 4, 2}));
 }
 
 TEST(Shrink, MergeAndDropRenumberTheGroups) {

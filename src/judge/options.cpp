@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "judge/options.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 #include "support/quote.hpp"
 
 namespace vesk::run {
@@ -91,7 +94,19 @@ bool take_program(const std::vector<std::string_view>& program, Solution& soluti
     return false;
   }
   solution.argv = {*path};
-  for (std::size_t k = 1; k < program.size(); ++k) solution.argv.emplace_back(program[k]);
+  // The program runs in a folder of its own: an argument that names a
+  // file or folder here, by a relative path, is made absolute ("sol.py"
+  // for "python3 sol.py"). Options and absolute paths stay as they are.
+  for (std::size_t k = 1; k < program.size(); ++k) {
+    std::string arg(program[k]);
+    std::error_code ec;
+    if (!arg.empty() && arg[0] != '-' && !std::filesystem::path(arg).is_absolute() &&
+        std::filesystem::exists(std::filesystem::symlink_status(arg, ec))) {
+      const std::string full = absolute_path(arg, ec);
+      if (!ec) arg = full;
+    }
+    solution.argv.push_back(std::move(arg));
+  }
   return true;
 }
 

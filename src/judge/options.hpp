@@ -32,7 +32,9 @@ CommandLine parse_before_program(const std::vector<std::string_view>& args,
                                  std::vector<std::string_view>& program);
 
 // Puts PROGRAM (found as find_program finds it) and its arguments into
-// `solution`; false with `error` set when there is none or it cannot run.
+// `solution`, each argument that names an existing file or folder by a
+// relative path made absolute; false with `error` set when there is no
+// PROGRAM or it cannot run.
 bool take_program(const std::vector<std::string_view>& program, Solution& solution,
                   std::string& error);
 

@@ -18,6 +18,15 @@ Ending watch(Usage& u, double cpu_seconds, double peak_mib, double elapsed, cons
   return Ending::Exited;
 }
 
+std::string absolute_path(const std::string& path, std::error_code& ec) {
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  if (ec) return "";
+  std::filesystem::path out;
+  for (const std::filesystem::path& part : full)
+    if (part != ".") out /= part;
+  return out.string();
+}
+
 TempFolder::~TempFolder() {
   if (path_.empty() || keep_) return;
   std::error_code ec;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vesk::run {
@@ -69,6 +70,11 @@ Ending watch(Usage& u, double cpu_seconds, double peak_mib, double elapsed, cons
 // How a run that ended as Signaled ended: "ended by signal 11 (SIGSEGV)",
 // or on Windows "crashed with 0xC0000005 (access violation)".
 std::string abnormal_end_text(const Usage& usage);
+
+// `path` made absolute against the current folder, without its "."
+// parts ("./sol" is ".../sol"); ".." stays, as links may lead elsewhere.
+// Empty, with `ec` set, when the current folder cannot be had.
+std::string absolute_path(const std::string& path, std::error_code& ec);
 
 // Where `name` is run from: a name with a slash (on Windows also a
 // backslash or a drive) is made absolute against the current folder (the

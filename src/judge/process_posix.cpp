@@ -552,7 +552,7 @@ std::optional<std::string> find_program(const std::string& name, std::string& er
   }
   if (name.find('/') != std::string::npos) {
     std::error_code ec;
-    const std::string path = std::filesystem::absolute(name, ec).string();
+    const std::string path = absolute_path(name, ec);
     if (ec) {
       error = ec.message();
       return std::nullopt;
@@ -570,7 +570,7 @@ std::optional<std::string> find_program(const std::string& name, std::string& er
     std::string candidate = dir + "/" + name;
     if (runnable(candidate)) {
       std::error_code ec;
-      const std::string path = std::filesystem::absolute(candidate, ec).string();
+      const std::string path = absolute_path(candidate, ec);
       if (!ec) return path;
     }
     if (end == dirs.size()) break;

@@ -346,7 +346,7 @@ std::optional<std::string> find_program(const std::string& name, std::string& er
         error = "Is a directory";
         continue;
       }
-      const std::string absolute = fs::absolute(p, ec).string();
+      const std::string absolute = absolute_path(p, ec);
       if (ec) {
         error = ec.message();
         continue;

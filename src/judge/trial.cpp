@@ -152,17 +152,25 @@ Result run_test(const Solution& solution, const Place& place, std::string_view i
   return r;
 }
 
-std::string read_answer(const Place& place, std::size_t cap) {
+std::string read_answer(const Place& place) {
   FileSource src;
   std::string bytes;
   if (!src.open((place.folder + "/vesk.out").c_str())) return bytes;
   unsigned char buf[65536];
-  while (bytes.size() < cap) {
-    const std::ptrdiff_t n = src.read(buf, std::min(sizeof buf, cap - bytes.size()));
+  for (;;) {
+    const std::ptrdiff_t n = src.read(buf, sizeof buf);
     if (n <= 0) break;
     bytes.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
   }
   return bytes;
+}
+
+void keep_as(const Place& from, const Place& to) {
+  std::error_code ec;
+  for (const char* suffix : {"", ".inp", ".err", ".stdout"}) {
+    std::filesystem::remove_all(to.folder + suffix, ec);
+    std::filesystem::rename(from.folder + suffix, to.folder + suffix, ec);
+  }
 }
 
 }  // namespace vesk::run

@@ -63,7 +63,10 @@ struct Place {
 // Runs the solution on the test `input` and judges its answer.
 Result run_test(const Solution& solution, const Place& place, std::string_view input);
 
-// `place`'s answer, or as much of it as there is, up to `cap` bytes.
-std::string read_answer(const Place& place, std::size_t cap);
+// `place`'s answer, whole (a run's files are at most its output limit).
+std::string read_answer(const Place& place);
+
+// Moves the files of the run at `from` to `to`, in place of those there.
+void keep_as(const Place& from, const Place& to);
 
 }  // namespace vesk::run

@@ -78,5 +78,6 @@ class Job {
 
 bool write_icpc(Job& job);
 bool write_polygon(Job& job);
+bool write_themis(Job& job);
 
 }  // namespace vesk::package

@@ -47,6 +47,8 @@ Written write_package(const Options& options, const std::string& own) {
   Job job(o, result);
   if (o.polygon)
     write_polygon(job);
+  else if (o.themis)
+    write_themis(job);
   else
     write_icpc(job);
   job.finish();

@@ -43,11 +43,16 @@ gen::Instance instance_of(const Case& c) {
 
 std::vector<Step> steps_of(const Case& c) {
   std::vector<Step> steps;
+  std::vector<std::uint32_t> group_size(c.groups, 0);
+  for (const Piece& p : c.pieces) ++group_size[p.group];
+  // The halvings only where they differ from the single drops that follow.
+  if (c.groups > 3) steps.push_back({Step::HalveGroups, 0, 0, 0});
+  std::uint32_t halved = 0;
+  for (const std::uint32_t size : group_size) halved += size / 2;
+  if (halved > 1) steps.push_back({Step::HalvePieces, 0, 0, 0});
   if (c.groups > 1) {
     for (std::uint32_t g = 0; g < c.groups; ++g) steps.push_back({Step::DropGroup, g, 0, 0});
   }
-  std::vector<std::uint32_t> group_size(c.groups, 0);
-  for (const Piece& p : c.pieces) ++group_size[p.group];
   const auto n = static_cast<std::uint32_t>(c.pieces.size());
   for (std::uint32_t a = 0; a < n; ++a)
     if (group_size[c.pieces[a].group] > 1) steps.push_back({Step::DropPiece, a, 0, 0});
@@ -79,6 +84,23 @@ Case apply(const Case& c, const Step& step) {
   Case out;
   out.groups = c.groups;
   switch (step.kind) {
+    case Step::HalveGroups: {
+      out.groups = (c.groups + 1) / 2;
+      for (const Piece& p : c.pieces)
+        if (p.group < out.groups) out.pieces.push_back(p);
+      break;
+    }
+    case Step::HalvePieces: {
+      // Each group keeps its first ceil(k / 2) pieces, in the order written.
+      std::vector<std::uint32_t> size(c.groups, 0), kept(c.groups, 0);
+      for (const Piece& p : c.pieces) ++size[p.group];
+      for (const Piece& p : c.pieces)
+        if (kept[p.group] < (size[p.group] + 1) / 2) {
+          ++kept[p.group];
+          out.pieces.push_back(p);
+        }
+      break;
+    }
     case Step::DropGroup:
       out.groups = c.groups - 1;
       for (const Piece& p : c.pieces)
@@ -113,7 +135,7 @@ Case apply(const Case& c, const Step& step) {
 }
 
 Shrunk shrink(const Case& failing, const std::function<bool(const Case&)>& still_fails,
-              std::size_t max_tries) {
+              std::size_t max_tries, const std::function<bool()>& stop) {
   Shrunk s;
   s.smallest = failing;
   std::size_t from = 0;
@@ -121,7 +143,7 @@ Shrunk shrink(const Case& failing, const std::function<bool(const Case&)>& still
     const std::vector<Step> steps = steps_of(s.smallest);
     bool taken = false;
     for (std::size_t t = 0; t < steps.size() && !taken; ++t) {
-      if (s.tries >= max_tries) {
+      if (s.tries >= max_tries || (stop && stop())) {
         s.cut = true;
         return s;
       }

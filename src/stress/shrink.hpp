@@ -36,6 +36,8 @@ gen::Instance instance_of(const Case& c);
 // One step that makes a case smaller.
 struct Step {
   enum Kind {
+    HalveGroups,  // the last half of the groups go, with their pieces
+    HalvePieces,  // each group of two or more pieces loses its last half
     DropGroup,    // group a goes, with its pieces
     DropPiece,    // piece a leaves its group of two or more, and the group's sum loses its length
     MergeGroups,  // group b joins group a (a < b)
@@ -47,9 +49,11 @@ struct Step {
   std::uint32_t length = 0;
 };
 
-// The steps for `c`, the largest first: whole groups, then pieces, then
-// lengths: each to 1, to half, then less by a quarter, an eighth, ...,
-// down to less by 1, so that a long length shrinks in few steps.
+// The steps for `c`, the largest first: half of the groups, half of each
+// group's pieces (so that an instance too slow to run shrinks in few
+// tries), whole groups, then pieces, then lengths: each to 1, to half,
+// then less by a quarter, an eighth, ..., down to less by 1, so that a
+// long length shrinks in few steps.
 std::vector<Step> steps_of(const Case& c);
 
 Case apply(const Case& c, const Step& step);
@@ -57,13 +61,15 @@ Case apply(const Case& c, const Step& step);
 struct Shrunk {
   Case smallest;
   std::size_t tries = 0;  // candidates tried
-  bool cut = false;       // stopped at `max_tries`, not at a case that no step keeps failing
+  bool cut = false;       // stopped at `max_tries` or by `stop`, not at a case that no step
+                          // keeps failing
 };
 
 // Takes a step whenever the candidate still fails, and goes on from the
 // same place in the new case's steps, until no step of the current case
-// still fails or `max_tries` candidates were tried.
+// still fails, `max_tries` candidates were tried, or `stop` (when given)
+// says so before a candidate.
 Shrunk shrink(const Case& failing, const std::function<bool(const Case&)>& still_fails,
-              std::size_t max_tries);
+              std::size_t max_tries, const std::function<bool()>& stop = nullptr);
 
 }  // namespace vesk::stress

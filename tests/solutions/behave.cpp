@@ -23,7 +23,14 @@
 //   and runs six children one after another, each burning 0.1 s of CPU
 //   time; then answers),
 //   away-pid-sleep (a grandchild in a session of its own writes its pid to
-//   child.pid and sleeps; the program sleeps)
+//   child.pid and sleeps; the program sleeps),
+//   sleep-wrong (sleeps 0.4 s, then answers wrong),
+//   wrong-then-delete (answers wrong and deletes its own program file),
+// and, with the path of a count file as its second argument, which it
+// reads and counts up by one each time (from 0 when absent):
+//   flip COUNT (wrong when the count was odd, right otherwise),
+//   wrong-then-sleep COUNT (wrong when it was 0; otherwise writes its pid to
+//   child.pid and sleeps)
 //
 // On Windows, where it is built for the wine rows, a crash is an access
 // violation, and the behaviours that need fork, pause or SIGXFSZ are not
@@ -225,7 +232,35 @@ int main(int argc, char** argv) {
   if (how == "flood" || how == "flood-on") {
     for (;;) std::fputs("1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n", out);
   }
-  if (how == "wrong" || how == "long-exits-else-wrong") {
+  if (how == "flip" || how == "wrong-then-sleep") {
+    long count = 0;
+    if (std::FILE* f = std::fopen(argv[2], "r")) {
+      if (std::fscanf(f, "%ld", &count) != 1) count = 0;
+      std::fclose(f);
+    }
+    if (std::FILE* f = std::fopen(argv[2], "w")) {
+      std::fprintf(f, "%ld\n", count + 1);
+      std::fclose(f);
+    }
+    if (how == "flip" ? count % 2 == 0 : count > 0) {
+      if (how == "flip") {
+        write_group(out, pieces, pieces.size());
+        return 0;
+      }
+#ifndef _WIN32
+      write_pid();
+      for (;;) pause();
+#endif
+    }
+    std::fputs("1 999\n", out);
+    return 0;
+  }
+#ifndef _WIN32
+  if (how == "sleep-wrong") usleep(400 * 1000);
+  if (how == "wrong-then-delete") unlink(argv[0]);
+#endif
+  if (how == "wrong" || how == "long-exits-else-wrong" || how == "sleep-wrong" ||
+      how == "wrong-then-delete") {
     std::fputs("1 999\n", out);
     return 0;
   }
