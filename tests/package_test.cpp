@@ -636,22 +636,39 @@ TEST(Polygon, Layout) {
   EXPECT_EQ(lines.rfind("vesk-gen random --n 10 --m 3 --max-length 20 > 2\n", 0), 0u) << lines;
 }
 
-// With the sample, 99 tests make 100: every name has three digits, as the
-// list's own rule pads to the count, and the pattern says so.
-TEST(Polygon, NumbersTestsByTheListsRule) {
-  WorkFolder w;
-  std::string list;
-  for (int i = 0; i < 99; ++i) list += "singletons --n 1 --m 1\n";
-  w.put("list", file(list));
-  const RunResult o =
-      run_in(w.root(), w.work(), with(package_args("polygon"), {"--polygon", "--tests", "list"}));
-  ASSERT_EQ(o.status, 0) << o.err;
-  for (const char* name : {"tests/001", "tests/002.a", "tests/100", "tests/100.a"})
-    EXPECT_TRUE(fs::exists(w.work() / "polygon" / name)) << name;
-  EXPECT_FALSE(fs::exists(w.work() / "polygon/tests/01"));
-  const std::string xml = slurp(w.work() / "polygon/problem.xml");
-  EXPECT_NE(xml.find("<input-path-pattern>tests/%03d</input-path-pattern>"), std::string::npos);
-  EXPECT_NE(xml.find("<test-count>100</test-count>"), std::string::npos);
+// Polygon's names are "%02d" at every count (01 ... 99, 100, ...), which CMS's
+// loader opens whatever the pattern says: a few tests, and a list of 120,
+// which with the sample makes 121.
+TEST(Polygon, NumbersTestsTwoDigitsAtEveryCount) {
+  const struct {
+    int lines;
+    std::vector<const char*> present, absent;
+  } rows[] = {
+      {3, {"tests/01", "tests/02.a", "tests/04"}, {"tests/1", "tests/001", "tests/05"}},
+      {120,
+       {"tests/01", "tests/09.a", "tests/10", "tests/99", "tests/100", "tests/100.a", "tests/121"},
+       {"tests/001", "tests/099", "tests/122"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.lines) + " lines");
+    WorkFolder w;
+    std::string list;
+    for (int i = 0; i < row.lines; ++i) list += "singletons --n 1 --m 1\n";
+    w.put("list", file(list));
+    const RunResult o =
+        run_in(w.root(), w.work(), with(package_args("polygon"), {"--polygon", "--tests", "list"}));
+    ASSERT_EQ(o.status, 0) << o.err;
+    for (const char* name : row.present)
+      EXPECT_TRUE(fs::exists(w.work() / "polygon" / name)) << name;
+    for (const char* name : row.absent)
+      EXPECT_FALSE(fs::exists(w.work() / "polygon" / name)) << name;
+    const std::string xml = slurp(w.work() / "polygon/problem.xml");
+    EXPECT_NE(xml.find("<input-path-pattern>tests/%02d</input-path-pattern>"), std::string::npos);
+    EXPECT_NE(xml.find("<answer-path-pattern>tests/%02d.a</answer-path-pattern>"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<test-count>" + std::to_string(row.lines + 1) + "</test-count>"),
+              std::string::npos);
+  }
 }
 
 // A validator linked dynamically is noted, whichever one it is; in a
