@@ -33,6 +33,9 @@ std::string read_file(const std::string& path, std::string& bytes) {
     const std::ptrdiff_t n = source.read(buffer, sizeof buffer);
     if (n == 0) return "";
     if (n < 0) return "cannot read " + shown(path) + ": " + reason(source.error());
+    if (bytes.size() + static_cast<std::size_t>(n) > kReadLimit)
+      return "cannot read " + shown(path) + ": it holds more than " +
+             std::to_string(kReadLimit >> 20) + " MiB, more than any file of a package";
     bytes.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
   }
 }
