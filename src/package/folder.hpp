@@ -19,7 +19,7 @@ std::string shown(std::string_view path);
 // kReadLimit bytes (an endless one as /dev/zero, say) is refused: the
 // package's files, its static programs included, are far smaller.
 inline constexpr std::size_t kReadLimit = std::size_t{64} << 20;
-std::string read_file(const std::string& path, std::string& bytes);
+std::string read_or_why(const std::string& path, std::string& bytes);
 
 // The folder that a package is written into, and everything written there,
 // so that a failure takes back exactly that and nothing else.
