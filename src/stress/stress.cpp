@@ -139,8 +139,8 @@ Found stress(const Plan& plan, const Events& events) {
   }
   // Each run in "run"; the last that failed as the first did is moved to
   // "failed", whose answer is the one reported (and kept).
-  const run::Place place{temp.path() + "/run", ""};
-  const run::Place failed{temp.path() + "/failed", ""};
+  const run::RunFolder place{temp.path() + "/run", ""};
+  const run::RunFolder failed{temp.path() + "/failed", ""};
   const auto start = std::chrono::steady_clock::now();
   const std::vector<SizeStep> steps = size_steps(plan);
   std::size_t step = 0;
