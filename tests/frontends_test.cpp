@@ -1127,6 +1127,26 @@ TEST(Themis, FoldersAndNames) {
   }
 }
 
+// A Windows grader's folders end in a backslash, which a Windows program
+// takes as the separator it is.
+TEST(Themis, WindowsSeparators) {
+  if (!g_windows) GTEST_SKIP() << "a backslash is a separator on Windows only";
+  WorkFolder w;
+  w.put("test", kDirectory);
+  w.put("test/VESK.INP", file(kTask));
+  w.put("contestant", kDirectory);
+  w.put("contestant/VESK.OUT", file("2 5 3\r\n1 2\r\n"));
+  Launch r;
+  r.args = command(g_themis.c_str(), {});
+  r.dir = w.work();
+  r.streams = w.root();
+  r.stdin_bytes = "test\\\r\ncontestant\\\r\n";
+  const RunResult o = run(r);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "Correct!\n1\n");
+  EXPECT_EQ(o.err, "");
+}
+
 TEST(Themis, ClosedStandardInputIsAFailure) {
   WorkFolder w;
   Launch r;
