@@ -15,7 +15,7 @@ std::string shown(std::string_view path);
 
 // Reads the whole file into `bytes`. Returns "", or why it cannot be read,
 // for example `cannot read "x": Is a directory`.
-std::string read_file(const std::string& path, std::string& bytes);
+std::string read_or_why(const std::string& path, std::string& bytes);
 
 // The folder that a package is written into, and everything written there,
 // so that a failure takes back exactly that and nothing else.

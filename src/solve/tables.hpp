@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/radix_sort.hpp"
 #include "support/splitmix.hpp"
 
 namespace vesk::solve {
@@ -132,21 +133,6 @@ template <class T>
 void reserve_within(std::vector<T>& v, std::size_t need, std::size_t budget) {
   if (v.capacity() >= need) return;
   v.reserve(std::max(need, std::min(budget, 2 * v.capacity())));
-}
-
-// Sorts `v` by key(x), below 2^32, stably: two passes of 16 bits.
-template <class T, class Key>
-void radix_sort(std::vector<T>& v, Key key) {
-  std::vector<T> out(v.size());
-  std::vector<std::size_t> count(std::size_t{1} << 16);
-  for (unsigned shift : {0u, 16u}) {
-    std::fill(count.begin(), count.end(), 0);
-    for (const T& x : v) ++count[(key(x) >> shift) & 0xFFFF];
-    std::size_t at = 0;
-    for (std::size_t& c : count) at += std::exchange(c, at);
-    for (const T& x : v) out[count[(key(x) >> shift) & 0xFFFF]++] = x;
-    v.swap(out);
-  }
 }
 
 }  // namespace vesk::solve

@@ -65,6 +65,10 @@ int write_stderr(std::string_view bytes);
 // failure.
 int write_file(const std::string& path, std::string_view bytes);
 
+// Reads the whole file at `path` into `bytes` (what was there goes).
+// Returns 0, or the errno of the failure.
+int read_file(const std::string& path, std::string& bytes);
+
 // Whether `path` names an existing directory.
 bool is_directory(const char* path);
 
