@@ -24,7 +24,10 @@ std::string reason(int error) { return std::string(error_text(error)); }
 std::string shown(std::string_view path) { return "\"" + quote_path(path) + "\""; }
 
 std::string read_or_why(const std::string& path, std::string& bytes) {
-  const int e = read_file(path, bytes);
+  const int e = read_file(path, bytes, kReadLimit);
+  if (e == EFBIG)
+    return "cannot read " + shown(path) + ": it holds more than " +
+           std::to_string(kReadLimit >> 20) + " MiB, more than any file of a package";
   return e == 0 ? "" : "cannot read " + shown(path) + ": " + reason(e);
 }
 

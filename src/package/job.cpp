@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "package/job.hpp"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -158,6 +160,13 @@ std::vector<std::string> Job::wrong_solutions() {
 }
 
 void Job::finish() {
+  if (const int sig = interrupt_signal(); sig != 0) {
+    result_.error = std::string("interrupted by ") +
+                    (sig == SIGINT    ? "SIGINT"
+                     : sig == SIGTERM ? "SIGTERM"
+                                      : "SIGHUP") +
+                    "; what was written is taken back";
+  }
   if (!ok()) folder_.undo();
 }
 
