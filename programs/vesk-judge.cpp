@@ -197,7 +197,7 @@ int judge(Command& c) {
   if (!c.html.empty())
     if (const int e = vesk::write_file(c.html, ""); e != 0) return file_fault(c.html, e);
   // Source files become programs first, each compiled once.
-  vesk::run::TempFolder build;
+  vesk::TempFolder build;
   for (vesk::run::Solution& s : c.solutions) {
     if (vesk::run::source_kind(s.argv[0]) == vesk::run::SourceKind::None) continue;
     std::string error;

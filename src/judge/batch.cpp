@@ -29,23 +29,10 @@ using Lock = std::mutex;
 
 // The bytes of the file at `path`; false with the reason in `error`.
 bool read_whole(const std::string& path, std::string& bytes, std::string& error) {
-  FileSource src;
-  if (!src.open(path.c_str())) {
-    error = "cannot read the test \"" + quote_path(path) +
-            "\": " + std::string(error_text(src.error()));
-    return false;
-  }
-  unsigned char buf[65536];
-  for (;;) {
-    const std::ptrdiff_t n = src.read(buf, sizeof buf);
-    if (n < 0) {
-      error = "cannot read the test \"" + quote_path(path) +
-              "\": " + std::string(error_text(src.error()));
-      return false;
-    }
-    if (n == 0) return true;
-    bytes.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
-  }
+  const int e = read_file(path, bytes);
+  if (e != 0)
+    error = "cannot read the test \"" + quote_path(path) + "\": " + std::string(error_text(e));
+  return e == 0;
 }
 
 // The picture of a failing answer that the checker judged, drawn while

@@ -27,12 +27,6 @@ std::string absolute_path(const std::string& path, std::error_code& ec) {
   return out.string();
 }
 
-TempFolder::~TempFolder() {
-  if (path_.empty() || keep_) return;
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 std::string fresh_folder(const std::string& path) {
   std::error_code ec;
   std::filesystem::remove_all(path, ec);

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "support/temp_folder.hpp"
+
 namespace vesk::run {
 
 struct Limits {
@@ -82,25 +84,6 @@ std::string absolute_path(const std::string& path, std::error_code& ec);
 // Windows a name without ".exe" is also tried with it. nullopt with `error` set when there is no
 // such program, or it cannot be run.
 std::optional<std::string> find_program(const std::string& name, std::string& error);
-
-// A folder of its own under TMPDIR (or /tmp; on Windows the folder that
-// GetTempPath names), removed with everything in
-// it when the object goes, unless kept.
-class TempFolder {
- public:
-  TempFolder() = default;
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder();
-  // False, with the reason in `error`, when it cannot be made.
-  bool create(const std::string& prefix, std::string& error);
-  const std::string& path() const { return path_; }
-  void keep() { keep_ = true; }
-
- private:
-  std::string path_;
-  bool keep_ = false;
-};
 
 // From now on, SIGINT, SIGTERM and SIGHUP do not end this process at once:
 // they stop the run under way (its process group is killed) and are kept,

@@ -39,7 +39,7 @@ const char* usage_text() {
          "\n"
          "Examples:\n"
          "  vesk-package out/vesk\n"
-         "  vesk-package out/vesk-polygon --polygon --bin build --sources build --project .\n"
+         "  vesk-package out/polygon/vesk --polygon --bin build --sources build --project .\n"
          "  vesk-package out/vesk --tests my-tests.txt --bin build --sources build --project .\n";
 }
 
