@@ -30,6 +30,7 @@
 #include "support/arguments.hpp"
 #include "support/platform.hpp"
 #include "support/quote.hpp"
+#include "support/temp_folder.hpp"
 
 namespace {
 
@@ -242,7 +243,7 @@ int stress(const Command& c) {
   const bool terminal = ::isatty(2) == 1;
   vesk::stress::Plan plan = c.plan;
   // A source file becomes a program first, compiled once.
-  vesk::run::TempFolder build;
+  vesk::TempFolder build;
   if (vesk::run::source_kind(plan.solution.argv[0]) != vesk::run::SourceKind::None) {
     std::string error;
     if (!build.create("vesk-build", error)) return complain(error, 2);
