@@ -66,6 +66,7 @@ Written write_package(const Options& options, const std::string& own) {
       write_themis(job);
     else
       write_icpc(job);
+    job.check_all_tests();
   } catch (const std::bad_alloc&) {
     job.fail("out of memory");  // taken back as any failed step
   }
