@@ -27,6 +27,7 @@
 #include "support/arguments.hpp"
 #include "support/platform.hpp"
 #include "support/quote.hpp"
+#include "support/temp_folder.hpp"
 
 namespace {
 

@@ -31,8 +31,14 @@ class Meter {
  public:
   static constexpr std::uint64_t kCheckEvery = 4096;
   // `units` 0: no count.
-  Meter(Clock::time_point deadline, std::uint64_t units)
-      : deadline_(deadline), limit_(units == 0 ? ~std::uint64_t{0} : units) {}
+  Meter(Clock::time_point deadline, std::uint64_t units, Clock::time_point start = Clock::now())
+      : deadline_(deadline), start_(start), limit_(units == 0 ? ~std::uint64_t{0} : units) {}
+  Clock::time_point deadline() const { return deadline_; }
+  // Whether the time left is more than the time taken since the start.
+  bool time_left_exceeds_used() const {
+    const Clock::time_point now = Clock::now();
+    return deadline_ == Clock::time_point::max() || now + (now - start_) < deadline_;
+  }
   // Counts `units` of work; true once the time or the units ran out.
   bool spend(std::uint64_t units) {
     used_ += units;
@@ -59,7 +65,7 @@ class Meter {
     next_ = std::min(limit_, used_ + kCheckEvery);
     return false;
   }
-  Clock::time_point deadline_;
+  Clock::time_point deadline_, start_;
   std::uint64_t limit_, used_ = 0, next_ = 0;
 };
 
