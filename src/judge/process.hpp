@@ -114,6 +114,11 @@ int interruption();
 // catch_interruptions (a shell sees status 128 + the signal).
 [[noreturn]] void end_as_interrupted();
 
+// Gives the user back the right to read, enter and change `path` and
+// every folder below it, which a program may have taken away (chmod 000),
+// so that it can be read and removed; as far as the user may.
+void make_removable(const std::string& path);
+
 // Empties the folder `path` (made when absent). Returns "" or the system's
 // reason, in its own words on every platform.
 std::string fresh_folder(const std::string& path);
