@@ -131,8 +131,9 @@ the files hold, never the counts they claim.
 
 The package holds the checker, its front ends for testlib (Polygon,
 Codeforces, ejudge), ICPC (Kattis, DOMjudge, problemtools) and CMS judge
-systems and for the offline graders of NAME.INP and NAME.OUT (Themis), a checker that explains its verdict, a test generator, a strict
-input validator, an exact solver, a writer of whole problem packages, a judge
+systems and for the offline graders of NAME.INP and NAME.OUT (Themis), a
+checker that explains its verdict, a test generator, a strict input
+validator, an exact solver, a writer of whole problem packages, a judge
 that runs a solution under limits on every test and a stress tester that
 shrinks the instance a solution fails, and single source files of the checker,
 generator, validator and solver for judge systems that compile what they run.")

@@ -123,6 +123,9 @@ int judge_test(bool input_closed) {
     return fail("standard input holds " + std::to_string(lines.size()) +
                 (lines.size() == 1 ? " line" : " lines") +
                 ": two are due, the test folder and then the contestant's folder");
+  for (const std::string& line : lines)
+    if (line.find('\0') != std::string::npos)
+      return fail("a line of standard input holds a NUL byte, which no path holds");
   std::string test = folder_of_line(lines[0]);
   std::string contestant = folder_of_line(lines[1]);
 

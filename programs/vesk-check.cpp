@@ -9,7 +9,6 @@
 #include "check/check.hpp"
 #include "check/task_input.hpp"
 #include "check/verdict.hpp"
-#include "frontends/explain.hpp"
 #include "support/platform.hpp"
 #include "support/reader.hpp"
 

@@ -9,9 +9,11 @@
 // Status 0 when written, 1 when a step failed, 2 for wrong arguments. It
 // runs vesk-gen with an argument vector, never through a shell, so it
 // builds on POSIX systems only.
+#include <new>
 #include <string>
 #include <vector>
 
+#include "package/interrupt.hpp"
 #include "package/options.hpp"
 #include "package/writer.hpp"
 #include "support/arguments.hpp"
@@ -33,11 +35,16 @@ int main(int argc, char** argv) {
     vesk::write_stdout(vesk::version_line("vesk-package"));
     return 0;
   }
-  const vesk::package::Written w =
-      vesk::package::write_package(inv.options, vesk::package::own_folder(argv[0]));
+  vesk::package::Written w;
+  try {
+    w = vesk::package::write_package(inv.options, vesk::package::own_folder(argv[0]));
+  } catch (const std::bad_alloc&) {
+    w.error = "out of memory";
+  }
   // Notes are about a written package; after a failure nothing is written.
   if (!w.error.empty()) {
     vesk::write_stderr("vesk-package: " + w.error + "\n");
+    vesk::package::end_if_interrupted();  // by the signal, as without the taking back
     return 1;
   }
   for (const std::string& n : w.notes) vesk::write_stderr("vesk-package: note: " + n + "\n");

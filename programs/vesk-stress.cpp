@@ -22,11 +22,15 @@
 
 #include "gen/families.hpp"
 #include "judge/options.hpp"
+#include "judge/page.hpp"
 #include "judge/process.hpp"
+#include "judge/source.hpp"
+#include "report/answer.hpp"
 #include "stress/stress.hpp"
 #include "support/arguments.hpp"
 #include "support/platform.hpp"
 #include "support/quote.hpp"
+#include "support/temp_folder.hpp"
 
 namespace {
 
@@ -51,8 +55,10 @@ std::string usage() {
          "vesk-gen command line (with its seed) is printed, so that every run can be made\n"
          "again. PROGRAM is run with an argument vector, never through a shell, in the\n"
          "temporary folder, so PROGRAM and each ARG that names an existing file or folder\n"
-         "by a relative path (python3 sol.py) are made absolute first. This is no sandbox:\n"
-         "the program runs as you, on your machine.\n"
+         "by a relative path (python3 sol.py) are made absolute first. A PROGRAM that ends\n"
+         "in .cpp (.cc, .cxx, .c++) is compiled once with the system's g++ -O2 -std=c++17,\n"
+         "and one that ends in .py is run by python3. This is no sandbox: the program\n"
+         "runs as you, on your machine.\n"
          "\n"
          "Options:\n"
          "  --family F           a family to draw from; may be repeated, the families are\n"
@@ -76,6 +82,8 @@ std::string usage() {
          "                       failing run in failed/, and say where it is\n"
          "  --save-input FILE    write the smallest failing instance to FILE\n"
          "  --save-answer FILE   write PROGRAM's answer to it to FILE\n"
+         "  --html FILE          write a page to look at: the smallest failing instance,\n"
+         "                       the answer and its verdict, with a picture of the answer\n"
          "  --help               print this help and exit (alone on the command line)\n"
          "  --version            print the version and exit (alone on the command line)\n"
          "\n"
@@ -97,7 +105,8 @@ int complain(const std::string& why, int status) {
 
 struct Command {
   vesk::stress::Plan plan;
-  std::string save_input, save_answer;
+  std::string save_input, save_answer, html;
+  std::string label;  // PROGRAM and its arguments as given, for the page
   vesk::CommandLine::Action action = vesk::CommandLine::Run;
 };
 
@@ -116,7 +125,8 @@ bool parse(const std::vector<std::string_view>& args, Command& c, std::string& e
                              {"--shrink-seconds", true},
                              {"--keep", false},
                              {"--save-input", true},
-                             {"--save-answer", true}});
+                             {"--save-answer", true},
+                             {"--html", true}});
   std::vector<std::string_view> program;
   const vesk::CommandLine line = vesk::run::parse_before_program(args, specs, program);
   c.action = line.action;
@@ -171,6 +181,8 @@ bool parse(const std::vector<std::string_view>& args, Command& c, std::string& e
       plan.keep = true;
     } else if (a == "--save-input") {
       c.save_input = std::string(o.value);
+    } else if (a == "--html") {
+      c.html = std::string(o.value);
     } else {
       c.save_answer = std::string(o.value);
     }
@@ -184,6 +196,8 @@ bool parse(const std::vector<std::string_view>& args, Command& c, std::string& e
       if (f.family != vesk::gen::Family::Unsolvable) plan.families.push_back(f.family);
   }
   if (!vesk::run::take_program(program, plan.solution, error)) return false;
+  for (const std::string_view word : program)
+    c.label += (c.label.empty() ? "" : " ") + vesk::quote_bytes(word, 200, 400);
   error = vesk::stress::check_plan(plan);
   return error.empty();
 }
@@ -227,7 +241,18 @@ std::string verdict_text(const vesk::run::Result& r) {
 
 int stress(const Command& c) {
   const bool terminal = ::isatty(2) == 1;
-  const vesk::stress::Plan& plan = c.plan;
+  vesk::stress::Plan plan = c.plan;
+  // A source file becomes a program first, compiled once.
+  vesk::TempFolder build;
+  if (vesk::run::source_kind(plan.solution.argv[0]) != vesk::run::SourceKind::None) {
+    std::string error;
+    if (!build.create("vesk-build", error)) return complain(error, 2);
+    const auto say = [](const std::string& line) {
+      vesk::write_stderr("vesk-stress: " + line + "\n");
+    };
+    if (!vesk::run::build_source(plan.solution, build.path(), say, error))
+      return complain(error, 2);
+  }
   // The first failed write to standard output; the run goes on, so that
   // the saved files are still written, and the status tells of it.
   int out_error = 0;
@@ -303,10 +328,25 @@ int stress(const Command& c) {
   text += "--- the answer (vesk.out)\n" + shown(f.answer);
   text += "--- the verdict\n" + verdict_text(f.result) + "\n";
   out(text);
+  std::string page;
+  if (!c.html.empty()) {
+    vesk::run::StressFailure failure{
+        task,
+        f.answer,
+        {f.flaky ? "the failing instance" : "the shrunk instance", f.result, {}},
+        {}};
+    if (f.result.kind == vesk::run::Kind::Checked)
+      failure.row.picture = vesk::report::picture_texts(task, f.answer);
+    failure.note = f.flaky ? "The failure does not come back every time, so it is not shrunk."
+                           : "Shrunk to " + size_text(f.smallest) +
+                                 (f.cut.empty() ? "." : " (cut short: " + f.cut + ").");
+    page = vesk::run::stress_page("vesk-stress: " + c.label, c.label, failure);
+  }
   int status = 1;
   for (const auto& [path, bytes] :
        {std::pair<const std::string&, const std::string&>{c.save_input, task},
-        {c.save_answer, f.answer}}) {
+        {c.save_answer, f.answer},
+        {c.html, page}}) {
     if (path.empty()) continue;
     if (const int e = vesk::write_file(path, bytes); e != 0)
       status = complain(

@@ -6,19 +6,23 @@
 //   vesk-validate --icpc [flags] < input                         ICPC packages: 42 or 43
 //   vesk-validate [options] FILE...                              one line per file
 //
-// See usage_text() for the options.
+// See usage_text() for the options. Built with VESK_NO_SOLVABLE (as its
+// single file is, for judge systems, which never ask for it), it refuses
+// --solvable and holds no solver.
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "solve/solver.hpp"
 #include "support/arguments.hpp"
 #include "support/platform.hpp"
 #include "support/quote.hpp"
 #include "validate/options.hpp"
 #include "validate/overview.hpp"
 #include "validate/validate.hpp"
+#ifndef VESK_NO_SOLVABLE
+#include "solve/solver.hpp"
+#endif
 
 namespace {
 
@@ -27,6 +31,7 @@ using vesk::validate::Result;
 
 // Whether a valid input has a split; empty when the solver finds one, else
 // why not.
+#ifndef VESK_NO_SOLVABLE
 std::string unsolvable_because(vesk::validate::Numbers numbers, double seconds) {
   vesk::solve::Instance instance;
   instance.lengths = std::move(numbers.lengths);
@@ -49,6 +54,7 @@ std::string unsolvable_because(vesk::validate::Numbers numbers, double seconds) 
   }
   return "no split of the lengths into the sums was found within the time given: " + r.reason;
 }
+#endif
 
 // The verdict on one source, as one line without a line end: empty for a
 // valid input, else the fault.
@@ -61,8 +67,10 @@ std::string fault_of(vesk::FileSource& source, const vesk::validate::Invocation&
   if (r.status == Result::ReadFailed)
     return "cannot read the input: " + std::string(vesk::error_text(source.error()));
   if (r.valid() && overview) *overview = vesk::validate::overview_log(numbers, inv.limits);
-  if (!r.valid() || !inv.solvable) return r.message();
-  return unsolvable_because(std::move(numbers), inv.solve_seconds);
+#ifndef VESK_NO_SOLVABLE
+  if (r.valid() && inv.solvable) return unsolvable_because(std::move(numbers), inv.solve_seconds);
+#endif
+  return r.message();
 }
 
 int run_batch(const vesk::validate::Invocation& inv) {
@@ -88,8 +96,13 @@ int main(int argc, char** argv) {
   const vesk::validate::Invocation inv =
       vesk::validate::parse_arguments(std::vector<std::string>(argv + 1, argv + argc));
   const Convention c = inv.convention;
-  if (!inv.error.empty()) {
-    const std::string why = vesk::with_help_hint(inv.error, "vesk-validate");
+  std::string error = inv.error;
+#ifdef VESK_NO_SOLVABLE
+  if (error.empty() && inv.solvable)
+    error = "this build leaves out --solvable, which the full vesk-validate has";
+#endif
+  if (!error.empty()) {
+    const std::string why = vesk::with_help_hint(error, "vesk-validate");
     if (c == Convention::Testlib) {
       vesk::write_stderr("FAIL " + why + "\n");
       return 3;

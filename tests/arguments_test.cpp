@@ -48,6 +48,7 @@ TEST(CommandLine, Table) {
       {{"--flag=1"}, A::Run, "", "", "--flag takes no value"},
       {{"-o=x"}, A::Run, "", "", "unknown option \"-o=x\""},
       {{"--n", "1", "--n=2"}, A::Run, "--n=1;", "", "--n is given twice"},
+      {{"--flag", "x", "--flag"}, A::Run, "--flag=;", "x;", "--flag is given twice"},
       {{"-h"}, A::Run, "", "", "unknown option \"-h\""},
       {{"--bad\x01"}, A::Run, "", "", "unknown option \"--bad\\x01\""},
       {{"--help", "x"}, A::Run, "", "x;", "--help stands alone on the command line"},

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The bit scans, in whichever form the build takes (see VESK_PORTABLE).
+// The bit scans, in whichever form the build takes (see VESK_PORTABLE), and
+// the radix sort.
 #include "support/bits.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "support/radix_sort.hpp"
 
 namespace {
 
@@ -28,3 +35,22 @@ TEST(Bits, LowestAndHighestSetBit) {
 }
 
 }  // namespace
+
+// The radix sort against std::stable_sort: by a key of 32 bits (both
+// passes matter), with many equal keys (stability shows), on sizes from
+// none up.
+TEST(RadixSort, StableByKey) {
+  std::mt19937 rng(5);
+  const std::uint32_t masks[] = {0xFFFFFFFFu, 0xFFFF0000u, 0x0000FFFFu, 0x00010001u};
+  for (const std::size_t count : {0u, 1u, 2u, 1000u, 70000u}) {
+    for (const std::uint32_t mask : masks) {
+      std::vector<std::pair<std::uint32_t, std::size_t>> v(count);
+      for (std::size_t i = 0; i < count; ++i) v[i] = {static_cast<std::uint32_t>(rng()) & mask, i};
+      auto want = v;
+      std::stable_sort(want.begin(), want.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      vesk::radix_sort(v, [](const auto& x) { return x.first; });
+      ASSERT_EQ(v, want) << count << " values, mask " << mask;
+    }
+  }
+}

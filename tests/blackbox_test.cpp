@@ -393,22 +393,6 @@ class Console : public ::testing::Test {
     return pid;
   }
 
-  // Reads from the terminal until `want` has arrived or `ms` have passed.
-  static std::string read_until(int master, const std::string& want, int ms) {
-    std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (got.find(want) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 20) > 0) {
-        char buf[256];
-        const ssize_t n = read(master, buf, sizeof buf);
-        if (n <= 0) break;
-        got.append(buf, static_cast<std::size_t>(n));
-      }
-    }
-    return got;
-  }
-
   static bool still_running(pid_t pid) {
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == 0;

@@ -8,14 +8,15 @@ loads each one with scripts switched off, and
  - a screenshot of it is made, is not blank, and shows the fault's red
    where there is a fault.
 
-  browser_test.py --chromium PATH --work DIR --explain VESK-EXPLAIN
-                  [--report PAGE:ROWS:PICTURES]...
+  browser_test.py --chromium PATH --work DIR --explain VESK-EXPLAIN [--report PAGE]...
 
-Each --report is a page made beforehand, with the rows its table must hold
-and the pictures it must show. Status 77 (skipped) when Chromium cannot run
+Each --report is a page of vesk-judge made beforehand, with its CSV beside
+it as PAGE.csv: the page must hold a row per test of the CSV, and a
+picture for each failing verdict of the checker there, of that verdict. Status 77 (skipped) when Chromium cannot run
 here, with the reason; under CI=true that is a failure instead."""
 
 import argparse
+import csv
 import html.parser
 import os
 import shutil
@@ -91,6 +92,8 @@ class Dom(html.parser.HTMLParser):
         self.pictures = []  # [verdict, elements at fault]
         self.rows = 0
         self.scripts = 0
+        self.links = set()  # the pages' targets of links within the page
+        self.ids = set()
         self.feed(text)
 
     def handle_starttag(self, tag, attrs):
@@ -100,6 +103,10 @@ class Dom(html.parser.HTMLParser):
             self.scripts += 1
         if tag == "tr" and "test" in classes:
             self.rows += 1
+        if tag == "a" and (a.get("href") or "").startswith("#"):
+            self.links.add(a["href"][1:])
+        if a.get("id"):
+            self.ids.add(a["id"])
         if tag == "svg" and "answer" in classes:
             self.pictures.append([a.get("data-verdict"), 0])
         if self.pictures and "fault" in classes and tag == "g":
@@ -148,17 +155,29 @@ def png_pixels(path):
     return width, height, pixels
 
 
-def look_at(png, failing):
+def fault_red(r, g, b):
+    return r > 170 and g < 80 and b < 80
+
+
+def failing_cell(r, g, b):
+    return (r, g, b) == (0xfb, 0xe3, 0xe1)
+
+
+def look_at(png, marked=None):
     """The screenshot is not blank: a share of its pixels is not the
-    background, and where there is a fault some are the fault's red."""
+    background; and where `marked` says what a fault looks like (the
+    picture's red, a failing cell's pink), some pixels are that."""
     width, height, pixels = png_pixels(png)
     background = max(set(pixels[:2000]), key=pixels[:2000].count)
     inked = sum(1 for p in pixels if p != background)
-    red = sum(1 for r, g, b in pixels if r > 170 and g < 80 and b < 80)
     assert inked > width * height // 100, f"{png}: blank ({inked} pixels not background)"
-    if failing:
-        assert red > 50, f"{png}: no red where the fault is marked ({red} pixels)"
+    if marked is not None:
+        seen = sum(1 for p in pixels if marked(*p))
+        assert seen > 50, f"{png}: the fault is not to be seen ({seen} pixels of its colour)"
 
+
+CHECKER_FAILURES = {"MissingOutput", "MissingNumber", "LengthNotFound", "WrongSum", "ExtraWord",
+                    "WrongLengthCount"}
 
 # An answer for each verdict, against the pieces 5 3 2 and the sums 8 2.
 TASK = "3 2\n5 3 2\n8 2\n"
@@ -225,24 +244,27 @@ def main():
         assert faults == want, f"{path}: {faults} marked at fault, not {want}"
         look_at_png = path + ".png"
         browser.screenshot(path, look_at_png)
-        look_at(look_at_png, verdict != "Correct")
+        look_at(look_at_png, fault_red if verdict != "Correct" else None)
         print(f"ok: {path}: {verdict}, {faults} at fault")
 
-    for spec in args.report:
-        path, rows, pictures = spec.rsplit(":", 2)
+    for path in args.report:
+        with open(path + ".csv", newline="") as f:
+            table = list(csv.DictReader(f))
+        tests = {row["test"] for row in table}
+        failing = sorted(row["verdict"] for row in table if row["verdict"] in CHECKER_FAILURES)
         start = time.monotonic()
         dom = Dom(browser.dom(path))
         seconds = time.monotonic() - start
         assert dom.scripts == 0, f"{path}: {dom.scripts} scripts"
-        assert dom.rows == int(rows), f"{path}: {dom.rows} test rows, not {rows}"
-        assert len(dom.pictures) == int(pictures), \
-            f"{path}: {len(dom.pictures)} pictures, not {pictures}"
+        assert dom.rows == len(tests), f"{path}: {dom.rows} test rows, not {len(tests)}"
+        shown = sorted(verdict for verdict, _ in dom.pictures)
+        assert shown == failing, f"{path}: pictures of {shown}, not of {failing}"
         for verdict, faults in dom.pictures:
-            assert verdict != "Correct" and faults == 1, \
-                f"{path}: a picture of {verdict} with {faults} marked at fault"
+            assert faults == 1, f"{path}: a picture of {verdict} with {faults} marked at fault"
+        assert dom.links <= dom.ids, f"{path}: links to nothing: {sorted(dom.links - dom.ids)}"
         png = os.path.join(args.work, os.path.basename(path) + ".png")
         browser.screenshot(path, png)
-        look_at(png, int(pictures) > 0)
+        look_at(png, failing_cell if failing else None)
         # Said, never held against a bound: the machine may be busy.
         print(f"ok: {path}: {dom.rows} rows, {len(dom.pictures)} pictures,"
               f" {os.path.getsize(path)} bytes, loaded and dumped in {seconds:.2f} s")

@@ -518,7 +518,8 @@ RunResult run_in(const WorkFolder& w, std::vector<std::string> args, bool answer
 
 // Tasks and answers made from seeds, faults near one another and odd bytes
 // included (see fuzz/cases.hpp): every front end reaches vesk-check's
-// verdict, in its class and with vesk-check's message first, and the jury's
+// verdict, in its class and with vesk-check's message first (the offline
+// graders' checker with CMS's message for the team), and the jury's
 // message is the same from testlib, from vesk-explain and from the ICPC
 // validator with the team output from a file and from a pipe. A task input
 // that vesk-check can use but that lacks numbers is a judge fault in every
@@ -545,6 +546,12 @@ TEST(GeneratedCases, FrontEndsReachVeskChecksVerdict) {
     const RunResult icpc_pipe = start(piped);
     const RunResult cms = start(command("vesk-check-cms", {"vesk.inp", "x", "vesk.out"}));
     const RunResult explain = start(command("vesk-explain", {}));
+    Launch offline;  // the folder as both the test's and the contestant's
+    offline.args = command(g_themis.c_str(), {});
+    offline.dir = w.work();
+    offline.streams = w.root();
+    offline.stdin_bytes = ".\n.";
+    const RunResult themis = run(offline);
 
     const std::string judge_file = slurp(w.work() / "from_file" / "judgemessage.txt");
     EXPECT_EQ(slurp(w.work() / "from_pipe" / "judgemessage.txt"), judge_file);
@@ -553,6 +560,8 @@ TEST(GeneratedCases, FrontEndsReachVeskChecksVerdict) {
       EXPECT_EQ(icpc_pipe.status, 1);
       EXPECT_EQ(cms.status, 1);
       EXPECT_EQ(explain.status, 2);
+      EXPECT_EQ(themis.status, 1);
+      EXPECT_EQ(themis.out, "");
       continue;
     }
     ASSERT_EQ(check.status, 0) << check.err;
@@ -571,6 +580,17 @@ TEST(GeneratedCases, FrontEndsReachVeskChecksVerdict) {
         << cms.err;
     EXPECT_EQ(explain.status, cls == Class::Accepted ? 0 : 1);
     EXPECT_EQ(explain.out.rfind(message + "\r\n", 0), 0u) << explain.out;
+    // The verdict line, the team's detail as CMS gives it, the score.
+    EXPECT_EQ(themis.status, 0);
+    const std::string score = cls == Class::Accepted ? "1\n" : "0\n";
+    ASSERT_GE(themis.out.size(), message.size() + 1 + score.size()) << themis.out;
+    EXPECT_EQ(themis.out.substr(0, message.size() + 1), message + "\n");
+    EXPECT_EQ(themis.out.substr(themis.out.size() - score.size()), score);
+    if (cls != Class::Accepted) {
+      std::string team = themis.out.substr(0, themis.out.size() - score.size());
+      team.replace(message.size(), 1, message.back() == '!' ? " " : ". ");
+      EXPECT_EQ(team, cms.err);
+    }
   }
 }
 
@@ -1063,6 +1083,15 @@ TEST(Themis, FoldersAndNames) {
        "",
        "vesk-check-themis: standard input holds 3 lines: two are due, the test folder and then "
        "the contestant's folder\n"},
+      {"a NUL byte in a path",
+       {{"test", kDirectory},
+        {"test/vesk.inp", task},
+        {"contestant", kDirectory},
+        {"contestant/vesk.out", right}},
+       std::string("test\0/x\ncontestant\n", 19),
+       1,
+       "",
+       "vesk-check-themis: a line of standard input holds a NUL byte, which no path holds\n"},
       {"nothing",
        {},
        "",
@@ -1096,6 +1125,26 @@ TEST(Themis, FoldersAndNames) {
     EXPECT_EQ(o.out, row.out);
     EXPECT_EQ(o.err, row.err);
   }
+}
+
+// A Windows grader's folders end in a backslash, which a Windows program
+// takes as the separator it is.
+TEST(Themis, WindowsSeparators) {
+  if (!g_windows) GTEST_SKIP() << "a backslash is a separator on Windows only";
+  WorkFolder w;
+  w.put("test", kDirectory);
+  w.put("test/VESK.INP", file(kTask));
+  w.put("contestant", kDirectory);
+  w.put("contestant/VESK.OUT", file("2 5 3\r\n1 2\r\n"));
+  Launch r;
+  r.args = command(g_themis.c_str(), {});
+  r.dir = w.work();
+  r.streams = w.root();
+  r.stdin_bytes = "test\\\r\ncontestant\\\r\n";
+  const RunResult o = run(r);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "Correct!\n1\n");
+  EXPECT_EQ(o.err, "");
 }
 
 TEST(Themis, ClosedStandardInputIsAFailure) {

@@ -83,6 +83,13 @@ TEST(Help, AWrongOptionIsAnsweredWithAHint) {
       {{"vesk-package", "out", "-h"},
        2,
        "vesk-package: unknown option \"-h\"; see vesk-package --help\n"},
+      // A flag given twice is a wrong call, as an option with a value is.
+      {{"vesk-validate", "--icpc", "--icpc"},
+       1,
+       "vesk-validate: --icpc is given twice; see vesk-validate --help\n"},
+      {{"vesk-package", "out", "--polygon", "--polygon"},
+       2,
+       "vesk-package: --polygon is given twice; see vesk-package --help\n"},
       {{"vesk-solve", "--help", "in.txt"},
        3,
        "vesk-solve: --help stands alone on the command line; see vesk-solve --help\n"

@@ -12,10 +12,14 @@
 // a Windows build, started by WRAPPER (an emulator).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -858,6 +862,201 @@ INSTANTIATE_TEST_SUITE_P(
                   "vesk-stress: --runs: \"0\" is not a count from 1; see vesk-stress --help\n",
                   2},
         StressRow{{"--family", "random"}, "", "vesk-stress: no PROGRAM given\n", 2}));
+
+// Source files as PROGRAM: C++ compiled once, the command shown; a
+// compile error ends the run with the compiler's words and status 2; a
+// Python file runs under python3. The same for vesk-stress.
+TEST(Sources, CompiledOnceOrRunByPython) {
+  if (g_windows) GTEST_SKIP() << "the Windows build finds no g++ or python3 under the emulator";
+  WorkFolder w;
+  put_tests(w, {{"t/1.in", "3 1\n1 2 3\n6\n"}, {"t/2.in", kTask}});
+  const std::string right_cpp =
+      "#include <iostream>\n#include <vector>\nint main() {\n"
+      "  unsigned n, m; std::cin >> n >> m; std::vector<unsigned> v(n);\n"
+      "  for (auto& x : v) std::cin >> x;\n"
+      "  std::cout << n; for (auto x : v) std::cout << ' ' << x; std::cout << '\\n';\n}\n";
+  w.put("right.cpp", file(right_cpp));
+  w.put("broken.cpp", file("int main( {\n"));
+  w.put("right.py", file("import sys\nd = sys.stdin.read().split()\nn = int(d[0])\n"
+                         "print(n, *d[2:2 + n])\n"));
+  w.put("wrong.py", file("print(0)\n"));
+  const struct {
+    const char* tool;
+    std::vector<std::string> args;
+    int status;
+    std::string out_has, err_has;
+  } rows[] = {
+      {"vesk-judge",
+       {"--tests", "t", "--stdio", "right.cpp"},
+       0,
+       "accepted 2 of 2 tests",
+       "vesk-judge: "},
+      {"vesk-judge", {"--tests", "t", "--stdio", "right.py"}, 0, "accepted 2 of 2 tests", ""},
+      {"vesk-judge",
+       {"--tests", "t", "--stdio", "broken.cpp"},
+       2,
+       "",
+       "vesk-judge: cannot compile \"" + (w.work() / "broken.cpp").string() +
+           "\" (exit status 1):\n"},
+      {"vesk-judge",
+       {"--tests", "t", "--stdio", "absent.cpp"},
+       2,
+       "",
+       "vesk-judge: cannot read the source file \"absent.cpp\""},
+      {"vesk-stress", {"--stdio", "--runs", "3", "right.cpp"}, 0, "", "vesk-stress: "},
+      {"vesk-stress", {"--stdio", "--seconds", "10", "wrong.py"}, 1, "failed: ", ""},
+      {"vesk-stress", {"--stdio", "broken.cpp"}, 2, "", "vesk-stress: cannot compile \""},
+  };
+  for (const auto& row : rows) {
+    const RunResult r = run_tool(w, row.tool, row.args);
+    const std::string call = std::string(row.tool) + " " + row.args.back();
+    EXPECT_EQ(r.status, row.status) << call << "\n" << r.out << r.err;
+    EXPECT_NE(r.out.find(row.out_has), std::string::npos) << call << "\n" << r.out;
+    EXPECT_NE(r.err.find(row.err_has), std::string::npos) << call << "\n" << r.err;
+    const bool compiled = row.args.back() == "right.cpp" || row.args.back() == "broken.cpp";
+    // The compile command, once, before anything else.
+    const std::string command = "g++ -O2 -std=c++17 -o ";
+    EXPECT_EQ(r.err.find(command) != std::string::npos, compiled) << call << "\n" << r.err;
+    if (compiled) {
+      EXPECT_EQ(r.err.find(command), r.err.rfind(command)) << r.err;
+    }
+  }
+  // The compiler's message is shown: it names the line at fault.
+  const RunResult broken = run_tool(w, "vesk-judge", {"--tests", "t", "--stdio", "broken.cpp"});
+  EXPECT_NE(broken.err.find("broken.cpp:1"), std::string::npos) << broken.err;
+}
+
+// Several solutions in one run: a column per solution, each solution's
+// summary with the first test it fails, and CSV with a row per test and
+// solution; --color always colours the verdicts even off a terminal.
+TEST(Several, SideBySide) {
+  WorkFolder w;
+  put_tests(w, {{"t/1.in", "3 1\n1 2 3\n6\n"}, {"t/2.in", "2 1\n100 5\n105\n"}});
+  const std::string right = "'" + g_behave.string() + "' right";
+  const std::string wrong = "'" + g_behave.string() + "' long-fails";
+  const RunResult r =
+      run_tool(w, "vesk-judge",
+               {"--tests", "t", "--csv", "out.csv", "--solution", right, "--solution", wrong});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(
+      normalized(r.out),
+      "test  #1            #2\n"
+      "1     Correct #  Correct #\n"
+      "2     Correct #  WrongSum #\n"
+      "#1 " +
+          right +
+          ": accepted 2 of 2 tests; largest CPU time # s, peak memory # MiB\n"
+          "#2 " +
+          wrong +
+          ": accepted 1 of 2 tests; WrongSum 1; largest CPU time # s, peak memory # MiB\n"
+          "   first failing test: 2: WrongSum, line 1, column 3: group 1 adds up to 100, but its "
+          "required sum is 105\n");
+  EXPECT_EQ(
+      normalized(slurp(w.work() / "out.csv")),
+      "solution,test,verdict,cpu_seconds,peak_mib,detail\r\n" + right +
+          ",1,Correct, #, #,\"every one of the 3 pieces is used once, in 1 group\"\r\n" + right +
+          ",2,Correct, #, #,\"every one of the 2 pieces is used once, in 1 group\"\r\n" + wrong +
+          ",1,Correct, #, #,\"every one of the 3 pieces is used once, in 1 group\"\r\n" + wrong +
+          ",2,WrongSum, #, #,\"line 1, column 3: group 1 adds up to 100, but its required "
+          "sum is 105\"\r\n");
+  const struct {
+    std::vector<std::string> args;
+    bool coloured;
+  } colours[] = {
+      {{"--color", "always"}, true},
+      {{"--color", "never"}, false},
+      {{"--color", "auto"}, false},  // off a terminal
+  };
+  for (const auto& c : colours) {
+    std::vector<std::string> args = {"--tests", "t"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {g_behave.string(), "long-fails"});
+    const RunResult one = run_tool(w, "vesk-judge", args);
+    EXPECT_EQ(one.out.find("\x1b[32mCorrect") != std::string::npos, c.coloured) << one.out;
+    EXPECT_EQ(one.out.find("\x1b[31mWrongSum") != std::string::npos, c.coloured) << one.out;
+  }
+  const RunResult bad = run_tool(w, "vesk-judge", {"--color", "red", g_behave.string(), "right"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err,
+            "vesk-judge: --color: \"red\" is not auto, always or never; see vesk-judge --help\n");
+  const RunResult open_quote =
+      run_tool(w, "vesk-judge", {"--tests", "t", "--solution", "'" + g_behave.string()});
+  EXPECT_EQ(open_quote.status, 2);
+  EXPECT_EQ(open_quote.err.rfind("vesk-judge: --solution: an open quote (')", 0), 0u)
+      << open_quote.err;
+}
+
+// --html writes one page with no script: a row per test, and for each
+// failing test the detail and the picture of its answer.
+TEST(Several, HtmlReport) {
+  WorkFolder w;
+  put_tests(w, {{"t/1.in", "3 1\n1 2 3\n6\n"}, {"t/2.in", "2 1\n100 5\n105\n"}});
+  const RunResult r = run_tool(
+      w, "vesk-judge", {"--tests", "t", "--html", "report.html", g_behave.string(), "long-fails"});
+  EXPECT_EQ(r.status, 1);
+  const std::string page = slurp(w.work() / "report.html");
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
+  std::size_t rows = 0;
+  for (std::size_t at = page.find("<tr class=\"test\">"); at != std::string::npos;
+       at = page.find("<tr class=\"test\">", at + 1))
+    ++rows;
+  EXPECT_EQ(rows, 2u);
+  EXPECT_NE(page.find("data-verdict=\"WrongSum\""), std::string::npos);
+  EXPECT_NE(page.find("class=\"group fault\""), std::string::npos);
+  EXPECT_NE(page.find("100, not 105: 5 short"), std::string::npos);
+  EXPECT_NE(page.find("group 1 adds up to 100, but its required sum is 105"), std::string::npos);
+  // A page that cannot be written is found before any test runs.
+  const RunResult cannot =
+      run_tool(w, "vesk-judge",
+               {"--tests", "t", "--html", "no/such/folder/r.html", g_behave.string(), "right"});
+  EXPECT_EQ(cannot.status, 2);
+  EXPECT_EQ(cannot.out, "");
+  EXPECT_EQ(cannot.err.rfind("vesk-judge: cannot write \"no/such/folder/r.html\": ", 0), 0u)
+      << cannot.err;
+}
+
+// On a terminal each row shows as its test finishes, coloured unless
+// NO_COLOR is set: the row of a quick test is there while a later test
+// still runs.
+TEST(Several, RowsAsTestsFinish) {
+  if (g_windows) GTEST_SKIP() << "no terminal for the emulator's programs";
+  for (const bool no_color : {false, true}) {
+    WorkFolder w;
+    put_tests(w, {{"t/1.in", "3 1\n1 2 3\n6\n"}, {"t/2.in", "2 1\n100 5\n105\n"}});
+    const fs::path tmp = w.root() / "tmp";
+    fs::create_directories(tmp);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (chdir(w.work().c_str()) != 0) _exit(126);
+      setenv("TMPDIR", tmp.c_str(), 1);
+      if (no_color)
+        setenv("NO_COLOR", "1", 1);
+      else
+        unsetenv("NO_COLOR");
+      const std::string tool = (g_bin / "vesk-judge").string();
+      execl(tool.c_str(), tool.c_str(), "--tests", "t", "--time-limit", "60", g_behave.c_str(),
+            "long-sleeps", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Test 2 sleeps until it is stopped: the first row must come first.
+    std::string got = read_until(master, "Correct", 60000);
+    got += read_until(master, "\n", 10000);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "vesk-judge ended before test 2 did";
+    kill(pid, SIGINT);
+    waitpid(pid, &status, 0);
+    close(master);
+    EXPECT_NE(got.find("test  verdict"), std::string::npos) << got;
+    EXPECT_NE(got.find(no_color ? "1     Correct" : "1     \x1b[32mCorrect"), std::string::npos)
+        << got;
+    EXPECT_EQ(got.find("accepted"), std::string::npos) << got;
+  }
+}
 
 }  // namespace
 

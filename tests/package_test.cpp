@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -166,7 +167,11 @@ TEST_P(Arguments, Refused) {
     if (name.rfind("bin/", 0) == 0 && entry.kind == Entry::File)
       fs::permissions(work / name, fs::perms::owner_all);
   }
-  std::vector<std::string> args{(g_build / "vesk-package").string()};
+  // The scratch folder goes too, whatever the outcome.
+  const fs::path tmp = w.root() / "tmp";
+  fs::create_directory(tmp);
+  std::vector<std::string> args{"/usr/bin/env", "TMPDIR=" + tmp.string(),
+                                (g_build / "vesk-package").string()};
   for (const std::string& a : row.args) args.push_back(with_folders(a, work));
   const auto before = snapshot(work);
   Launch l;
@@ -181,6 +186,7 @@ TEST_P(Arguments, Refused) {
   EXPECT_EQ(o.status, row.status);
   EXPECT_EQ(o.stdin_left, 7u);
   EXPECT_EQ(snapshot(work), before);
+  EXPECT_TRUE(fs::is_empty(tmp));
 }
 
 const std::vector<std::string> kSources{"--bin", "BUILD",     "--sources",
@@ -199,6 +205,15 @@ std::vector<std::pair<std::string, Entry>> slow_solver(std::string list) {
                                   "  i=0; while [ $i -lt 500000 ]; do i=$((i+1)); done ;;\n"
                                   "esac\n"
                                   "printf '%s\\n' \"$input\" | exec BUILD/vesk-solve\n")}};
+}
+
+// A folder of programs whose accepted solution answers every instance
+// with the sample's pieces in one wrong split.
+std::vector<std::pair<std::string, Entry>> wrong_solver() {
+  return {{"bin/vesk-gen", symlink_to("BUILD/vesk-gen")},
+          {"bin/vesk-validate", symlink_to("BUILD/vesk-validate")},
+          {"bin/vesk-check-icpc", symlink_to("BUILD/vesk-check-icpc")},
+          {"bin/vesk-solve", file("#!/bin/sh\nprintf '1 5\\n2 3 2\\n'\n")}};
 }
 
 // A folder of programs whose output validator rejects every answer.
@@ -303,6 +318,19 @@ INSTANTIATE_TEST_SUITE_P(
             "vesk-package: \"list\", line 1: --line-end is chosen by the package, not by the "
             "list\n",
             1},
+        // Every form that vesk-gen reads is refused, the joined one too.
+        Row{"list_sets_line_end_joined",
+            with({"out", "--tests", "list"}, kSources),
+            {{"list", file("random --n 5\nrandom --line-end=crlf\n")}},
+            "vesk-package: \"list\", line 2: --line-end is chosen by the package, not by the "
+            "list\n",
+            1},
+        Row{"list_sets_answer_joined",
+            with({"out", "--tests", "list"}, kSources),
+            {{"list", file("equal --answer=x\n")}},
+            "vesk-package: \"list\", line 1: --answer is chosen by the package, not by the "
+            "list\n",
+            1},
         Row{"list_begins_with_option",
             with({"out", "--tests", "list"}, kSources),
             {{"list", file("\n--n 5 random\n")}},
@@ -323,6 +351,13 @@ INSTANTIATE_TEST_SUITE_P(
             with({"out", "--tests", "list"}, kSources),
             {{"list", kFifo}},
             "vesk-package: \"list\": the list holds no test\n",
+            1},
+        // Every file is read within a bound: an endless one is refused.
+        Row{"list_endless",
+            with({"out", "--tests", "/dev/zero"}, kSources),
+            {},
+            "vesk-package: cannot read \"/dev/zero\": it holds more than 64 MiB, more than any "
+            "file of a package\n",
             1},
         Row{"list_folder",
             with({"out", "--tests", "li\nst"}, kSources),
@@ -354,6 +389,13 @@ INSTANTIATE_TEST_SUITE_P(
             "vesk-package: the sample: its planted answer: the output validator rejects it: "
             "Wrong "
             "sum! Line 2, column 1.\n",
+            1},
+        Row{"accepted_solution_wrong",
+            {"out", "--bin", "bin", "--sources", "BUILD", "--project", "PROJECT"},
+            wrong_solver(),
+            "vesk-package: the sample: the accepted solution's answer: the output validator "
+            "rejects it: Wrong sum! Line 1, column 3: group 1 adds up to 5, but its required sum "
+            "is 8.\n",
             1},
         Row{"test_too_slow",
             {"out", "--tests", "list", "--bin", "bin", "--sources", "BUILD", "--project",
@@ -636,22 +678,89 @@ TEST(Polygon, Layout) {
   EXPECT_EQ(lines.rfind("vesk-gen random --n 10 --m 3 --max-length 20 > 2\n", 0), 0u) << lines;
 }
 
-// With the sample, 99 tests make 100: every name has three digits, as the
-// list's own rule pads to the count, and the pattern says so.
-TEST(Polygon, NumbersTestsByTheListsRule) {
+// A signal in the middle of the checks: the program that runs is ended,
+// the half-written package and the scratch folder are taken back, and
+// vesk-package ends by the signal. The accepted solution here marks that
+// the checks have begun (with files already written) and then waits, so
+// the signal always comes in the middle, however fast the machine.
+TEST(Package, InterruptTakesBackWhatWasMade) {
+  const struct {
+    const char* name;
+    int signal;
+  } rows[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    WorkFolder w;
+    w.put("tmp", kDirectory);
+    w.put("waits", file("#!/bin/sh\n: > begun\nexec sleep 30\n"));
+    fs::permissions(w.work() / "waits", fs::perms::owner_all);
+    std::vector<std::string> args = package_args("out");
+    args.insert(args.end(), {"--solver", (w.work() / "waits").string()});
+    // The shell becomes vesk-package, in the foreground, where SIGINT is
+    // not ignored; a job beside it sends the signal once the checks begin.
+    const std::string command =
+        "(while [ ! -e begun ]; do sleep 0.01; done\n"
+        " [ -d out/data ] || echo \"no package written yet\" >&2\n"
+        " kill -" +
+        std::to_string(row.signal) +
+        " $$) &\n"
+        "TMPDIR=\"$PWD/tmp\" exec \"$@\"\n";
+    std::vector<std::string> sh{"/bin/sh", "-c", command, "sh"};
+    sh.insert(sh.end(), args.begin(), args.end());
+    const RunResult o = run_in(w.root(), w.work(), sh);
+    EXPECT_EQ(o.signal, row.signal);
+    EXPECT_EQ(o.err, "vesk-package: interrupted by " + std::string(row.name) +
+                         "; what was written is taken back\n");
+    EXPECT_FALSE(fs::exists(w.work() / "out"));
+    EXPECT_TRUE(fs::is_empty(w.work() / "tmp"));
+  }
+}
+
+// Memory that runs out is one line and a failed step, never an abort.
+TEST(Package, OutOfMemoryIsOneLine) {
+  if (!g_solver.empty()) GTEST_SKIP() << "a sanitized build reserves more than the limit";
   WorkFolder w;
-  std::string list;
-  for (int i = 0; i < 99; ++i) list += "singletons --n 1 --m 1\n";
-  w.put("list", file(list));
-  const RunResult o =
-      run_in(w.root(), w.work(), with(package_args("polygon"), {"--polygon", "--tests", "list"}));
-  ASSERT_EQ(o.status, 0) << o.err;
-  for (const char* name : {"tests/001", "tests/002.a", "tests/100", "tests/100.a"})
-    EXPECT_TRUE(fs::exists(w.work() / "polygon" / name)) << name;
-  EXPECT_FALSE(fs::exists(w.work() / "polygon/tests/01"));
-  const std::string xml = slurp(w.work() / "polygon/problem.xml");
-  EXPECT_NE(xml.find("<input-path-pattern>tests/%03d</input-path-pattern>"), std::string::npos);
-  EXPECT_NE(xml.find("<test-count>100</test-count>"), std::string::npos);
+  std::vector<std::string> sh{"/bin/sh", "-c", "ulimit -v 98304 && exec \"$@\"", "sh"};
+  for (const std::string& a : with(package_args("out"), {"--tests", "/dev/zero"})) sh.push_back(a);
+  const RunResult o = run_in(w.root(), w.work(), sh);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "vesk-package: out of memory\n");
+  EXPECT_FALSE(fs::exists(w.work() / "out"));
+}
+
+// Polygon's names are "%02d" at every count (01 ... 99, 100, ...), which CMS's
+// loader opens whatever the pattern says: a few tests, and a list of 120,
+// which with the sample makes 121.
+TEST(Polygon, NumbersTestsTwoDigitsAtEveryCount) {
+  const struct {
+    int lines;
+    std::vector<const char*> present, absent;
+  } rows[] = {
+      {3, {"tests/01", "tests/02.a", "tests/04"}, {"tests/1", "tests/001", "tests/05"}},
+      {120,
+       {"tests/01", "tests/09.a", "tests/10", "tests/99", "tests/100", "tests/100.a", "tests/121"},
+       {"tests/001", "tests/099", "tests/122"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.lines) + " lines");
+    WorkFolder w;
+    std::string list;
+    for (int i = 0; i < row.lines; ++i) list += "singletons --n 1 --m 1\n";
+    w.put("list", file(list));
+    const RunResult o =
+        run_in(w.root(), w.work(), with(package_args("polygon"), {"--polygon", "--tests", "list"}));
+    ASSERT_EQ(o.status, 0) << o.err;
+    for (const char* name : row.present)
+      EXPECT_TRUE(fs::exists(w.work() / "polygon" / name)) << name;
+    for (const char* name : row.absent)
+      EXPECT_FALSE(fs::exists(w.work() / "polygon" / name)) << name;
+    const std::string xml = slurp(w.work() / "polygon/problem.xml");
+    EXPECT_NE(xml.find("<input-path-pattern>tests/%02d</input-path-pattern>"), std::string::npos);
+    EXPECT_NE(xml.find("<answer-path-pattern>tests/%02d.a</answer-path-pattern>"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<test-count>" + std::to_string(row.lines + 1) + "</test-count>"),
+              std::string::npos);
+  }
 }
 
 // A validator linked dynamically is noted, whichever one it is; in a

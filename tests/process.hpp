@@ -121,4 +121,8 @@ std::vector<char*> argv_of(const std::vector<std::string>& args);
 // Waits for `pid` for at most `seconds`; kills it after that.
 int wait_bounded(pid_t pid, int seconds, rusage* usage = nullptr);
 
+// Reads from `fd` (a terminal's master side, say) until `want` has
+// arrived or `ms` milliseconds have passed, and returns what came.
+std::string read_until(int fd, const std::string& want, int ms);
+
 }  // namespace vesk::test

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <random>
 #include <string>
 #include <vector>
@@ -343,6 +344,38 @@ TEST(FileSource, ReadsAgainFromWhereItTookTheFile) {
   EXPECT_FALSE(pipe.seek(0));
   ::close(ends[0]);
   ::close(ends[1]);
+}
+
+// read_file takes the whole file, more than one read's worth, and what was
+// in `bytes` goes; a file it cannot read gives the errno, as write_file does.
+TEST(Files, ReadFileBesideWriteFile) {
+  char folder[] = "/tmp/vesk-files-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/f";
+  std::string big(200000, 'x');
+  big[199999] = '\n';
+  struct Row {
+    std::string path;
+    std::string written;  // written first where the path is the file
+    int error;
+  } rows[] = {
+      {path, big, 0},
+      {path, "", 0},
+      {std::string(folder) + "/absent", "", ENOENT},
+      {folder, "", EISDIR},
+  };
+  for (const Row& r : rows) {
+    if (r.path == path) {
+      ASSERT_EQ(write_file(path, r.written), 0);
+    }
+    std::string bytes = "left from before";
+    EXPECT_EQ(read_file(r.path, bytes), r.error) << r.path;
+    if (r.error == 0) {
+      EXPECT_EQ(bytes, r.written) << r.path;
+    }
+  }
+  ::unlink(path.c_str());
+  ::rmdir(folder);
 }
 #endif
 

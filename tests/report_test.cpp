@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "check/check.hpp"
-#include "frontends/explain.hpp"
 #include "report/answer.hpp"
 #include "report/page.hpp"
 #include "report/svg.hpp"
@@ -26,17 +25,8 @@ TaskData task_of(const std::string& text) {
   return read_task_input(r);
 }
 
-// The check's verdict and detail on `answer`, then the picture of it.
 AnswerPicture picture(const std::string& task_text, const std::string& answer) {
-  const TaskData task = task_of(task_text);
-  TaskData checked = task;
-  StringSource first(answer);
-  Reader check_reader(first, kDefaultBufferSize, true);
-  CheckDetail d;
-  const Verdict v = check_answer(checked, check_reader, &d);
-  StringSource again(answer);
-  Reader r(again, kDefaultBufferSize, true);
-  return picture_answer(task, r, v, explain(checked, v, d));
+  return picture_texts(task_text, answer);
 }
 
 std::size_t occurrences(const std::string& s, const std::string& what) {

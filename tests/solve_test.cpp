@@ -12,6 +12,7 @@
 #include "gen/families.hpp"
 #include "solve/quick_proof.hpp"
 #include "solve/repair.hpp"
+#include "solve/rigid.hpp"
 #include "solve/search.hpp"
 #include "solve/solver.hpp"
 #include "solve_families.hpp"
@@ -380,6 +381,69 @@ TEST(Solve, TimeLimitHoldsInProcessorTime) {
       EXPECT_EQ(r.status, Status::Unknown);
       EXPECT_EQ(r.reason, "the time limit ran out");
     }
+  }
+}
+
+TEST(Rigid, SettlesTheGroupsThatFewSetsMake) {
+  // Lengths of 28 bits: groups of 2 and 3 planted among 40 pieces, and one
+  // of the other 35, which no set of 6 pieces or fewer reaches. The leaves
+  // settle the two small groups, with their own pieces first.
+  Rng rng(11);
+  std::vector<std::uint32_t> pieces =
+      families::random_lengths(rng, 40, std::uint64_t{1} << 27, (std::uint64_t{1} << 28) - 1);
+  std::sort(pieces.begin(), pieces.end(), std::greater<>());
+  const std::vector<std::uint32_t> two{3, 17}, three{0, 21, 39};
+  std::uint64_t total = 0;
+  for (std::uint32_t v : pieces) total += v;
+  const auto sum_of = [&](const std::vector<std::uint32_t>& set) {
+    std::uint64_t t = 0;
+    for (std::uint32_t i : set) t += pieces[i];
+    return static_cast<std::uint32_t>(t);
+  };
+  const std::vector<std::uint32_t> sums{
+      sum_of(two), static_cast<std::uint32_t>(total - sum_of(two) - sum_of(three)), sum_of(three)};
+  const std::size_t budget = std::size_t{64} << 20;
+  const struct {
+    const char* why;
+    std::vector<std::uint32_t> pieces;
+    std::size_t budget;
+    bool leaves;
+  } cases[] = {
+      {"40 pieces", pieces, budget, true},
+      {"more pieces than the tables take", std::vector<std::uint32_t>(Rigid::kMaxPieces + 1, 1),
+       budget, false},
+      {"too little memory for the tables", pieces, 100000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Meter meter(Clock::time_point::max(), 0);
+    std::vector<std::uint32_t> s = sums;
+    if (c.pieces.size() != pieces.size()) s = {static_cast<std::uint32_t>(c.pieces.size())};
+    Rigid rigid(c.pieces, s, c.budget, meter);
+    ASSERT_EQ(!rigid.leaves().empty(), c.leaves);
+    if (!c.leaves) continue;
+    const auto& first = rigid.leaves().front().groups;
+    ASSERT_EQ(first.size(), 2u);
+    for (const auto& [g, set] : first) EXPECT_EQ(set, g == 0 ? two : three) << g;
+  }
+}
+
+TEST(Solve, DecidesRigidGroupsWithinAWorkLimit) {
+  // vesk-gen max, 99 pieces in 9 groups: seeds whose groups of 2 to 6
+  // pieces have few sets that make their sums, which the search and the
+  // repair alone did not decide in minutes. A limit of work, the same on
+  // every machine: about a second.
+  for (const std::uint64_t seed : {std::uint64_t{3}, std::uint64_t{148}}) {
+    gen::Options options;
+    options.n = 99;
+    options.m = 9;
+    const gen::Generated g = gen::generate(gen::Family::Max, options, seed);
+    const Instance in{g.instance.lengths, g.instance.sums};
+    Limits limits;
+    limits.work = 100000000;
+    const Result r = solve(in, limits);
+    ASSERT_EQ(r.status, Status::Found) << "seed " << seed << ": " << r.reason;
+    EXPECT_EQ(judged(in, r), Verdict::Correct);
   }
 }
 

@@ -13,18 +13,11 @@ set -u
 host=$1 testlib=$2 single=$3 work=$4 frontends=$5
 shift 5
 
-skip() {
-  if [ "${CI:-}" = true ]; then
-    echo "the $host checker cannot be built, and CI=true: $1" >&2
-    exit 1
-  fi
-  echo "skipped: $1"
-  exit 77
-}
+. "$(dirname "$0")/skip.sh"
 
 [ -f "$testlib/$host/testlib.h" ] ||
-  skip "no $host/testlib.h in \"$testlib\"; set VESK_TESTLIB_DIR to the folder of the three"
-command -v g++ >/dev/null 2>&1 || skip "no g++, which each of these systems compiles with"
+  skip "the $host checker" "no $host/testlib.h in \"$testlib\"; set VESK_TESTLIB_DIR to the folder of the three"
+command -v g++ >/dev/null 2>&1 || skip "the $host checker" "no g++, which each of these systems compiles with"
 # As each system builds it: the one file beside its testlib.h, alone in a
 # folder, under the name and the command line that system uses.
 rm -rf "$work" && mkdir -p "$work" || exit 1

@@ -2,12 +2,18 @@
 """vesk-check-themis through a real online judge's client for the offline graders' checkers.
 
     themis_client_test.py CLIENT CHECKER WORK_DIR
+    themis_client_test.py --package CLIENT WORK_DIR CXX -- VESK_PACKAGE [ITS ARGUMENTS]
 
 Writes the case table below as the client's case folders in WORK_DIR/cases, runs CLIENT (the
 themis-client tool) on CHECKER over them, and holds every row's verdict, points and feedback, as
-the client reports them, to the table; then prints the table as the client saw it. Status 0 when
-every row holds, 1 when one does not, 77 (skipped) when the client cannot run on this machine,
-with the reason; under CI=true that is a failure instead.
+the client reports them, to the table; then prints the table as the client saw it.
+
+With --package, runs VESK_PACKAGE WORK_DIR/vesk --themis ..., compiles the package's
+vesk-check-themis.cpp with CXX as a host compiles it, and runs the client on it over every test
+of the package with its planted answer: each must get its full point, with "Correct!".
+
+Status 0 when every row holds, 1 when one does not, 77 (skipped) when the client cannot run on
+this machine, with the reason; under CI=true that is a failure instead.
 """
 import os
 import re
@@ -95,16 +101,62 @@ def expected_row(points, feedback):
     return "%s %g  feedback=%r  extended=%r" % ("AC" if points > 0 else "WA", points, "", feedback)
 
 
+def package_cases(package, cases):
+    """The package's tests as the client's cases, each with its planted answer, and the list of
+    (case, points, feedback) that they must get. Fails on a layout other than the grader's."""
+    top = sorted(os.listdir(package))
+    if top != ["README.md", "VESK", "init.yml", "vesk-check-themis.cpp"]:
+        sys.exit("the package holds %s, not README.md, VESK, init.yml and vesk-check-themis.cpp" % top)
+    expected = []
+    tests = sorted(os.listdir(os.path.join(package, "VESK")))
+    for test in tests:
+        folder = os.path.join(package, "VESK", test)
+        if not re.fullmatch(r"Test\d{2,}", test) or sorted(os.listdir(folder)) != ["VESK.INP", "VESK.OUT"]:
+            sys.exit("%s is not a test folder with VESK.INP and VESK.OUT alone" % folder)
+        shutil.copytree(folder, os.path.join(cases, test))
+        with open(os.path.join(cases, test, "case.yml"), "w") as f:
+            f.write("points: 1\nexpect: 1\nmessage: %s\n" % quoted("Correct!\n1"))
+        expected.append((test, 1, "Correct!\n1"))
+    with open(os.path.join(package, "init.yml")) as f:
+        listed = re.findall(r"^- \{in: VESK/(Test\d+)/VESK.INP, out: VESK/\1/VESK.OUT, points: 1\}$",
+                            f.read(), re.M)
+    if listed != tests:
+        sys.exit("init.yml lists the tests %s, not the folders %s" % (listed, tests))
+    return expected
+
+
 def main():
-    if len(sys.argv) != 4:
+    args = sys.argv[1:]
+    if args[:1] == ["--package"] and len(args) >= 6 and args[4] == "--":
+        client, work, cxx = args[1:4]
+        package_command = args[5:]
+    elif len(args) == 3:
+        client, checker, work = args
+        package_command = None
+    else:
         print(__doc__.strip().split("\n\n")[1], file=sys.stderr)
         return 2
-    client, checker, work = sys.argv[1:]
     if not client or not os.path.isfile(client):
         skip("no themis client at %r; set VESK_THEMIS_CLIENT to its path" % client)
     shutil.rmtree(work, ignore_errors=True)
     cases = os.path.join(work, "cases")
-    write_cases(cases)
+    if package_command:
+        package = os.path.join(work, "vesk")
+        os.makedirs(cases)
+        if subprocess.run(package_command[:1] + [package, "--themis"] + package_command[1:]).returncode:
+            print("vesk-package failed", file=sys.stderr)
+            return 1
+        expected = package_cases(package, cases)
+        checker = os.path.join(work, "vesk-check-themis")
+        # As the host compiles it (VNOJ: C++17, with THEMIS defined).
+        compile_command = [cxx, "-std=c++17", "-O2", "-DTHEMIS", "-o", checker,
+                           os.path.join(package, "vesk-check-themis.cpp")]
+        if subprocess.run(compile_command).returncode:
+            print("cannot compile the package's checker: %s" % " ".join(compile_command), file=sys.stderr)
+            return 1
+    else:
+        write_cases(cases)
+        expected = [("%02d-%s" % (i, c[0]), c[3], c[4]) for i, c in enumerate(CASES, 1)]
     run = subprocess.run([client, checker, cases], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                          stdin=subprocess.DEVNULL, universal_newlines=True)
     if run.returncode == 77:
@@ -112,8 +164,7 @@ def main():
     got = dict(re.findall(r"^(?:ok  |FAIL) (\S+) .*\n.*\n     got:      (.*)$", run.stdout, re.M))
     bad = 0
     print("%-34s %6s  %s" % ("case", "points", "feedback"))
-    for i, (name, _, _, points, feedback) in enumerate(CASES, 1):
-        case = "%02d-%s" % (i, name)
+    for case, points, feedback in expected:
         row = got.get(case)
         want = expected_row(points, feedback)
         shown = row if row is not None else "(no row)"

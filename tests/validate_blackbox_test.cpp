@@ -3,9 +3,12 @@
 // convention, hostile inputs within time and memory bounds, and the calls
 // a judge system or an organiser can get wrong.
 //
-//   vesk-validate-blackbox [gtest flags] [--limits] [--program NAME] BIN_DIR [-- WRAPPER...]
+//   vesk-validate-blackbox [gtest flags] [--limits] [--program NAME] [--without-solvable]
+//                          BIN_DIR [-- WRAPPER...]
 //
 // NAME (default vesk-validate) is looked up in BIN_DIR; WRAPPER starts it.
+// --without-solvable: the program is built without --solvable (the single
+// file), and must refuse it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,6 +27,7 @@ fs::path g_bin;
 std::string g_program = "vesk-validate";
 std::vector<std::string> g_wrapper;
 bool g_limits = false;
+bool g_without_solvable = false;
 
 std::vector<std::string> command(std::vector<std::string> args) {
   std::vector<std::string> c = g_wrapper;
@@ -187,6 +191,34 @@ TEST_F(Calls, SolvableDemandsASplit) {
   EXPECT_EQ(start({"none.in"}).out, "none.in: ok\n");
 }
 
+// A build without --solvable refuses it in every convention, in the words
+// of any other mistake on the command line, and never passes an input
+// that --solvable would reject.
+TEST_F(Calls, LeftOutSolvableIsRefused) {
+  if (!g_without_solvable) GTEST_SKIP() << "the program has --solvable";
+  w_.put("none.in", file("3 2\n2 2 2\n3 3\n"));
+  const std::string why =
+      "this build leaves out --solvable, which the full vesk-validate has; see vesk-validate "
+      "--help";
+  struct Row {
+    std::vector<std::string> args;
+    const char* stdin_name;
+    int status;
+    std::string err;
+  };
+  const Row rows[] = {
+      {{"--solvable"}, "none.in", 3, "FAIL " + why + "\n"},
+      {{"--icpc", "--solvable"}, "none.in", 1, "vesk-validate: " + why + "\n"},
+      {{"--solvable", "none.in"}, nullptr, 2, "vesk-validate: " + why + "\n"},
+  };
+  for (const Row& r : rows) {
+    const RunResult o = start(r.args, r.stdin_name);
+    EXPECT_EQ(o.status, r.status) << r.args.size();
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, r.err);
+  }
+}
+
 // The solver's tables for 10^6 pieces do not fit in 12 MiB of address
 // space, the validator's own arrays do: running out of memory leaves the
 // instance undecided, rejected in one line as when the time runs out.
@@ -345,13 +377,16 @@ int main(int argc, char** argv) {
       g_limits = true;
     } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
       g_program = argv[++i];
+    } else if (std::strcmp(argv[i], "--without-solvable") == 0) {
+      g_without_solvable = true;
     }
   }
   if (i < argc) g_bin = fs::absolute(argv[i++]);
   if (i < argc && std::strcmp(argv[i], "--") == 0) g_wrapper.assign(argv + i + 1, argv + argc);
   if (g_bin.empty()) {
     std::fprintf(stderr,
-                 "usage: %s [gtest flags] [--limits] [--program NAME] BIN_DIR [-- WRAPPER...]\n",
+                 "usage: %s [gtest flags] [--limits] [--program NAME] [--without-solvable] BIN_DIR "
+                 "[-- WRAPPER...]\n",
                  argv[0]);
     return 2;
   }

@@ -11,17 +11,10 @@ set -u
 tool=$1 work=$2
 shift 2
 
-skip() {
-  if [ "${CI:-}" = true ]; then
-    echo "verifyproblem cannot run, and CI=true: $1" >&2
-    exit 1
-  fi
-  echo "skipped: $1"
-  exit 77
-}
+. "$(dirname "$0")/skip.sh"
 
-[ -n "$tool" ] || skip "no verifyproblem found; set VESK_VERIFYPROBLEM to its path"
-[ -x "$tool" ] || skip "\"$tool\" is not an executable; set VESK_VERIFYPROBLEM to verifyproblem"
+[ -n "$tool" ] || skip "verifyproblem" "no verifyproblem found; set VESK_VERIFYPROBLEM to its path"
+[ -x "$tool" ] || skip "verifyproblem" "\"$tool\" is not an executable; set VESK_VERIFYPROBLEM to verifyproblem"
 rm -rf "$work" && mkdir -p "$work" || exit 1
 "$@" "$work/vesk" || { echo "vesk-package failed" >&2; exit 1; }
 # Its support programs are built on first use into a cache of this build,
@@ -30,7 +23,7 @@ VESK_PROBLEMTOOLS_CACHE="$work/../problemtools-cache" \
   "$tool" -p config data validators submissions -l warning "$work/vesk" >"$work/log" 2>&1
 status=$?
 cat "$work/log"
-[ "$status" -ne 77 ] || skip "$(tail -n 1 "$work/log")"
+[ "$status" -ne 77 ] || skip "verifyproblem" "$(tail -n 1 "$work/log")"
 last=$(tail -n 1 "$work/log")
 if [ "$last" != "vesk tested: 0 errors, 0 warnings" ]; then
   echo "verifyproblem ended with status $status and \"$last\"," \

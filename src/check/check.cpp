@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "check/pool.hpp"
-#include "check/sorted_match.hpp"
 #include "support/platform.hpp"
+#ifndef VESK_NO_SORTED_MATCH
+#include "check/sorted_match.hpp"
+#endif
 
 namespace vesk {
 namespace {
@@ -150,6 +152,7 @@ void record(CheckDetail& d, Verdict v, const Stand& s, std::uint64_t numbers, Re
   }
 }
 
+#ifndef VESK_NO_SORTED_MATCH
 // What the check by sorting keeps where a detail is wanted, to find the
 // first length without a piece afterwards: for every kMarkEvery-th length
 // taken, a mark of where the walk stood, with how many lengths each bucket
@@ -369,6 +372,8 @@ Verdict check_sorted(TaskData& task, Reader& answer, CheckDetail* detail) {
   return judged(s.counted != task.n ? Verdict::WrongLengthCount : Verdict::Correct);
 }
 
+#endif  // VESK_NO_SORTED_MATCH
+
 Verdict check_by_lookup(TaskData& task, Reader& answer, CheckDetail* detail) {
   Pool& pool = task.pool();
   Numbers numbers(answer, pool.small() ? nullptr : &pool, detail != nullptr);
@@ -425,6 +430,14 @@ Verdict check_by_lookup(TaskData& task, Reader& answer, CheckDetail* detail) {
 
 Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail, Matching matching,
                      std::size_t sort_from) {
+#ifdef VESK_NO_SORTED_MATCH
+  // Built without matching by sorting, every check looks the lengths up,
+  // with the same verdicts.
+  static_cast<void>(matching);
+  static_cast<void>(sort_from);
+  const Verdict v = check_by_lookup(task, answer, detail);
+  if (v == Verdict::MissingOutput) return v;
+#else
   // With a detail, sorting needs an answer that can be read again, to find
   // the place of a length without a piece.
   const bool sortable = !task.pooled() && (detail == nullptr || answer.lines_afterwards());
@@ -442,6 +455,7 @@ Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail, Matchi
     v = check_by_lookup(task, answer, detail);  // as does this one
     if (v == Verdict::MissingOutput) return v;
   }
+#endif
   // A place read with its lines left for afterwards gets them now.
   if (detail != nullptr && detail->place.known && detail->place.line == 0)
     find_line(answer.source(), detail->place, answer.kernels());

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "support/radix_sort.hpp"
+
 namespace vesk {
 SortedMatch::SortedMatch(LengthList lengths) : taken_(std::move(lengths)) {
   std::uint32_t* const counts = start_ + 1;
@@ -111,24 +113,8 @@ void sort_bucket(std::uint32_t* values, std::size_t count, std::uint32_t* scratc
     std::sort(values, values + count);
     return;
   }
-  // Two passes of 12 bits over the low 24; their counts come from one read.
-  constexpr unsigned kBits = 12;
-  constexpr std::uint32_t kMask = (1u << kBits) - 1;
-  std::uint32_t start[2u << kBits] = {};
-  std::uint32_t* const low = start;
-  std::uint32_t* const high = low + (1u << kBits);
-  for (std::size_t k = 0; k < count; ++k) {
-    ++low[values[k] & kMask];
-    ++high[(values[k] >> kBits) & kMask];
-  }
-  std::uint32_t low_total = 0, high_total = 0;
-  for (std::uint32_t d = 0; d <= kMask; ++d) {
-    low_total += std::exchange(low[d], low_total);
-    high_total += std::exchange(high[d], high_total);
-  }
-  for (std::size_t k = 0; k < count; ++k) scratch[low[values[k] & kMask]++] = values[k];
-  for (std::size_t k = 0; k < count; ++k)
-    values[high[(scratch[k] >> kBits) & kMask]++] = scratch[k];
+  // Two passes of 12 bits over the low 24.
+  radix_sort<12, 2>(values, count, scratch, [](std::uint32_t v) { return v; });
 }
 
 bool fits_within(const std::uint32_t* part, std::size_t part_count, const std::uint32_t* whole,

@@ -12,29 +12,6 @@
 
 namespace vesk {
 
-// Room for values that is not written before use, so that only the pages
-// written are touched.
-class LargeArray {
- public:
-  LargeArray() = default;
-  ~LargeArray() { large_.deallocate(data_, count_); }
-  LargeArray(const LargeArray&) = delete;
-  LargeArray& operator=(const LargeArray&) = delete;
-  // Room for `count` values, in place of what was held.
-  void reset(std::size_t count) {
-    std::uint32_t* const data = large_.allocate(count);
-    large_.deallocate(data_, count_);
-    data_ = data;
-    count_ = count;
-  }
-  std::uint32_t* data() { return data_; }
-
- private:
-  LargeAllocator<std::uint32_t> large_;
-  std::size_t count_ = 0;
-  std::uint32_t* data_ = nullptr;
-};
-
 // The pieces' non-zero lengths and those the answer takes, as two
 // multisets. Both are spread over kBuckets buckets by the top bits of a
 // hash of the length: the pieces' at once, the answer's as they come, each

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "support/memory.hpp"
+#include "support/place.hpp"
 #include "support/platform.hpp"
 
 namespace vesk {
@@ -109,6 +110,29 @@ TaskLoad load_task_input(const char* path) {
   load.data = read_task_input(in);
   if (in.failed()) load.error = file.error();
   return load;
+}
+
+std::string explain_shortfall(const TaskData& task) {
+  const TaskShortfall& f = task.shortfall;
+  std::string due;
+  switch (f.item) {
+    case TaskShortfall::Item::None:
+      return "";
+    case TaskShortfall::Item::N:
+      due = "N";
+      break;
+    case TaskShortfall::Item::M:
+      due = "M";
+      break;
+    case TaskShortfall::Item::Length:
+    case TaskShortfall::Item::Sum:
+      due = f.item == TaskShortfall::Item::Length ? "length " : "sum ";
+      due += std::to_string(f.index);
+      due += " of ";
+      due += std::to_string(f.item == TaskShortfall::Item::Length ? task.n : task.m);
+      break;
+  }
+  return due_message(f.place, due, "the file ends");
 }
 
 }  // namespace vesk

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "check/pool.hpp"
@@ -43,6 +44,10 @@ struct TaskData {
   Pool pool_;
   bool pooled_ = false;
 };
+
+// What the task input lacks, as "line L, column C: length 3 of 5 is due, but
+// "x" stands there"; empty when it holds every number.
+std::string explain_shortfall(const TaskData& task);
 
 // Reads N and M (M only when N was read), N lengths and M sums. Nothing is
 // validated: a read that yields nothing leaves its value at 0, and reading

@@ -10,29 +10,6 @@ void append_number(std::string& s, std::uint64_t v) { s += std::to_string(v); }
 
 }  // namespace
 
-std::string explain_shortfall(const TaskData& task) {
-  const TaskShortfall& f = task.shortfall;
-  std::string due;
-  switch (f.item) {
-    case TaskShortfall::Item::None:
-      return "";
-    case TaskShortfall::Item::N:
-      due = "N";
-      break;
-    case TaskShortfall::Item::M:
-      due = "M";
-      break;
-    case TaskShortfall::Item::Length:
-    case TaskShortfall::Item::Sum:
-      due = f.item == TaskShortfall::Item::Length ? "length " : "sum ";
-      append_number(due, f.index);
-      due += " of ";
-      append_number(due, f.item == TaskShortfall::Item::Length ? task.n : task.m);
-      break;
-  }
-  return due_message(f.place, due, "the file ends");
-}
-
 std::string explain(const TaskData& task, Verdict verdict, const CheckDetail& d,
                     Audience audience) {
   const bool jury = audience == Audience::Jury;

@@ -28,8 +28,4 @@ enum class Audience { Jury, Team };
 std::string explain(const TaskData& task, Verdict verdict, const CheckDetail& detail,
                     Audience audience = Audience::Jury);
 
-// What the task input lacks, as "line L, column C: length 3 of 5 is due, but
-// "x" stands there"; empty when it holds every number.
-std::string explain_shortfall(const TaskData& task);
-
 }  // namespace vesk

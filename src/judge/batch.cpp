@@ -3,11 +3,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #ifndef _WIN32
 #include <thread>
 #endif
 
+#include "report/answer.hpp"
 #include "support/platform.hpp"
 #include "support/quote.hpp"
 
@@ -27,23 +29,27 @@ using Lock = std::mutex;
 
 // The bytes of the file at `path`; false with the reason in `error`.
 bool read_whole(const std::string& path, std::string& bytes, std::string& error) {
-  FileSource src;
-  if (!src.open(path.c_str())) {
-    error = "cannot read the test \"" + quote_path(path) +
-            "\": " + std::string(error_text(src.error()));
-    return false;
-  }
-  unsigned char buf[65536];
-  for (;;) {
-    const std::ptrdiff_t n = src.read(buf, sizeof buf);
-    if (n < 0) {
-      error = "cannot read the test \"" + quote_path(path) +
-              "\": " + std::string(error_text(src.error()));
-      return false;
-    }
-    if (n == 0) return true;
-    bytes.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
-  }
+  const int e = read_file(path, bytes);
+  if (e != 0)
+    error = "cannot read the test \"" + quote_path(path) + "\": " + std::string(error_text(e));
+  return e == 0;
+}
+
+// The picture of a failing answer that the checker judged, drawn while
+// its folder is there. Only a regular file is read again: anything else
+// could make the second reading wait.
+void draw_failure(const Place& place, Row& row) {
+  const Result& r = row.result;
+  if (r.kind != Kind::Checked || r.accepted()) return;
+  const std::string answer = place.folder + "/vesk.out";
+  std::error_code ec;
+  if (r.verdict != Verdict::MissingOutput &&
+      !std::filesystem::is_regular_file(std::filesystem::symlink_status(answer, ec)))
+    return;
+  report::AnswerPicture p;
+  std::string fault;
+  if (report::picture_files((place.folder + ".inp").c_str(), answer.c_str(), p, fault))
+    row.picture = std::move(p);
 }
 
 }  // namespace
@@ -85,18 +91,22 @@ BatchResult judge_all(const std::vector<TestCase>& tests, const Batch& batch) {
         r = run_test(batch.solution, place, input);
         tests_fault = r.fault_in_test;
       }
+      Row row{tests[i].name, std::move(r), {}};
+      if (batch.pictures && row.result.fault.empty()) draw_failure(place, row);
       std::lock_guard<Lock> g(lock);
       ++finished;
-      if (!r.fault.empty()) {
+      if (!row.result.fault.empty()) {
         if (!stop) {
-          out.fault =
-              tests_fault ? "test \"" + quote_path(tests[i].name) + "\": " + r.fault : r.fault;
+          out.fault = tests_fault
+                          ? "test \"" + quote_path(tests[i].name) + "\": " + row.result.fault
+                          : row.result.fault;
           out.tests_fault = tests_fault;
         }
         stop = true;
         return;
       }
-      out.rows[i] = {tests[i].name, std::move(r)};
+      if (batch.on_finish) batch.on_finish(i, row);
+      out.rows[i] = std::move(row);
     }
   };
 #ifdef _WIN32

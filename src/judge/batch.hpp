@@ -21,6 +21,11 @@ struct Batch {
   // Called, from one thread at a time, when a test starts, with the count
   // of tests finished so far.
   std::function<void(std::size_t finished, const TestCase& starting)> on_start;
+  // Called, from one thread at a time, when a test has finished, with its
+  // place among the tests and its row.
+  std::function<void(std::size_t index, const Row& row)> on_finish;
+  // Each failing answer that the checker judged gets its picture.
+  bool pictures = false;
 };
 
 struct BatchResult {

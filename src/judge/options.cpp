@@ -2,8 +2,10 @@
 #include "judge/options.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "judge/source.hpp"
 #include "support/quote.hpp"
 
 namespace vesk::run {
@@ -88,7 +90,19 @@ bool take_program(const std::vector<std::string_view>& program, Solution& soluti
   }
   const std::string name(program[0]);
   std::string why;
-  const auto path = find_program(name, why);
+  std::optional<std::string> path;
+  if (source_kind(name) != SourceKind::None) {
+    // A source file: build_source makes it a program before the run.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(name, ec)) path = absolute_path(name, ec);
+    if (!path || ec) {
+      error = "cannot read the source file \"" + quote_path(name) +
+              "\": " + (ec ? ec.message() : "no such file");
+      return false;
+    }
+  } else {
+    path = find_program(name, why);
+  }
   if (!path) {
     error = "cannot run \"" + quote_path(name) + "\": " + why;
     return false;
@@ -108,6 +122,53 @@ bool take_program(const std::vector<std::string_view>& program, Solution& soluti
     solution.argv.push_back(std::move(arg));
   }
   return true;
+}
+
+bool split_command(std::string_view text, std::vector<std::string>& words, std::string& error) {
+  words.clear();
+  std::string word;
+  bool in_word = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t') {
+      if (in_word) words.push_back(std::move(word));
+      word.clear();
+      in_word = false;
+      continue;
+    }
+    in_word = true;
+    if (c == '\'') {
+      const std::size_t end = text.find('\'', i + 1);
+      if (end == std::string_view::npos) {
+        error = "an open quote (') in the command \"" + quote_bytes(text) + "\"";
+        return false;
+      }
+      word.append(text.substr(i + 1, end - i - 1));
+      i = end;
+    } else if (c == '"') {
+      for (++i;; ++i) {
+        if (i >= text.size()) {
+          error = "an open quote (\") in the command \"" + quote_bytes(text) + "\"";
+          return false;
+        }
+        if (text[i] == '"') break;
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\'))
+          ++i;
+        word += text[i];
+      }
+    } else if (c == '\\') {
+      if (++i >= text.size()) {
+        error = "a backslash at the end of the command \"" + quote_bytes(text) + "\"";
+        return false;
+      }
+      word += text[i];
+    } else {
+      word += c;
+    }
+  }
+  if (in_word) words.push_back(std::move(word));
+  if (words.empty()) error = "an empty command";
+  return !words.empty();
 }
 
 }  // namespace vesk::run

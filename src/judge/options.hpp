@@ -38,4 +38,11 @@ CommandLine parse_before_program(const std::vector<std::string_view>& args,
 bool take_program(const std::vector<std::string_view>& program, Solution& solution,
                   std::string& error);
 
+// Splits the command line `text` into words at blanks and tabs, as a shell
+// would without expanding anything: '...' keeps every byte between the
+// quotes, "..." keeps all but \" and \\, which stand for " and \, and a
+// backslash outside quotes keeps the byte after it. False with `error` set
+// for an open quote, a backslash at the end, or no word at all.
+bool split_command(std::string_view text, std::vector<std::string>& words, std::string& error);
+
 }  // namespace vesk::run

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "support/temp_folder.hpp"
+
 namespace vesk::run {
 
 struct Limits {
@@ -83,25 +85,6 @@ std::string absolute_path(const std::string& path, std::error_code& ec);
 // such program, or it cannot be run.
 std::optional<std::string> find_program(const std::string& name, std::string& error);
 
-// A folder of its own under TMPDIR (or /tmp; on Windows the folder that
-// GetTempPath names), removed with everything in
-// it when the object goes, unless kept.
-class TempFolder {
- public:
-  TempFolder() = default;
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder();
-  // False, with the reason in `error`, when it cannot be made.
-  bool create(const std::string& prefix, std::string& error);
-  const std::string& path() const { return path_; }
-  void keep() { keep_ = true; }
-
- private:
-  std::string path_;
-  bool keep_ = false;
-};
-
 // From now on, SIGINT, SIGTERM and SIGHUP do not end this process at once:
 // they stop the run under way (its process group is killed) and are kept,
 // so that the caller can remove what it made and then end as the signal
@@ -113,11 +96,6 @@ int interruption();
 // Ends this process by the kept signal, as it would have ended without
 // catch_interruptions (a shell sees status 128 + the signal).
 [[noreturn]] void end_as_interrupted();
-
-// Gives the user back the right to read, enter and change `path` and
-// every folder below it, which a program may have taken away (chmod 000),
-// so that it can be read and removed; as far as the user may.
-void make_removable(const std::string& path);
 
 // Empties the folder `path` (made when absent). Returns "" or the system's
 // reason, in its own words on every platform.

@@ -580,20 +580,6 @@ std::optional<std::string> find_program(const std::string& name, std::string& er
   return std::nullopt;
 }
 
-bool TempFolder::create(const std::string& prefix, std::string& error) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (::mkdtemp(buf.data()) == nullptr) {
-    error = "cannot make a temporary folder from \"" + pattern + "\": " + std::strerror(errno);
-    return false;
-  }
-  path_ = buf.data();
-  return true;
-}
-
 std::string abnormal_end_text(const Usage& u) {
   const char* name = nullptr;
   switch (u.signal) {

@@ -374,32 +374,5 @@ std::optional<std::string> find_program(const std::string& name, std::string& er
   return std::nullopt;
 }
 
-bool TempFolder::create(const std::string& prefix, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path base = fs::temp_directory_path(ec);
-  if (ec) {
-    error = "cannot find the temporary folder: " + ec.message();
-    return false;
-  }
-  const unsigned long long seed = static_cast<unsigned long long>(GetCurrentProcessId()) << 32 ^
-                                  static_cast<unsigned long long>(GetTickCount64());
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    char name[48];
-    std::snprintf(name, sizeof name, "-%012llx", (seed + attempt * 7919ULL) & 0xFFFFFFFFFFFFULL);
-    const fs::path path = base / (prefix + name);
-    if (fs::create_directory(path, ec)) {
-      path_ = path.string();
-      return true;
-    }
-    if (ec) {
-      error = "cannot make a temporary folder in \"" + base.string() + "\": " + ec.message();
-      return false;
-    }
-  }
-  error = "cannot make a temporary folder in \"" + base.string() + "\": every name is taken";
-  return false;
-}
-
 }  // namespace vesk::run
 #endif  // _WIN32

@@ -32,36 +32,56 @@ std::string csv_field(const std::string& s) {
 
 }  // namespace
 
-std::string format_table(const std::vector<Row>& rows) {
-  std::vector<std::string> names;
-  std::size_t name_w = 4, verdict_w = 7;
+std::string paint(const Result& r, const std::string& text) {
+  const char* colour =
+      r.accepted() ? "32"
+      : r.kind == Kind::TimeLimit || r.kind == Kind::MemoryLimit || r.kind == Kind::OutputLimit
+          ? "33"
+          : "31";
+  return std::string("\x1b[") + colour + "m" + text + "\x1b[0m";
+}
+
+std::string format_heading(const TableWidths& w) {
+  return padded("test", w.name) + "  " + padded("verdict", w.verdict) +
+         "  cpu (s)  memory (MiB)  detail\n";
+}
+
+std::string format_row(const Row& row, const TableWidths& w, bool colour) {
+  const Result& r = row.result;
+  std::string cpu = fixed(r.cpu_seconds, 2), mem = fixed(r.peak_mib, 1);
+  std::string verdict = padded(std::string(result_name(r)), w.verdict);
+  if (colour) verdict = paint(r, verdict);
+  std::string line = padded(quote_path(row.name), w.name) + "  " + verdict + "  " +
+                     std::string(7 - std::min<std::size_t>(7, cpu.size()), ' ') + cpu + "  " +
+                     std::string(12 - std::min<std::size_t>(12, mem.size()), ' ') + mem;
+  if (!r.detail.empty()) line += "  " + r.detail;
+  return line + "\n";
+}
+
+std::string format_table(const std::vector<Row>& rows, bool colour) {
+  TableWidths w;
   for (const Row& r : rows) {
-    names.push_back(quote_path(r.name));
-    name_w = std::max(name_w, names.back().size());
-    verdict_w = std::max(verdict_w, result_name(r.result).size());
+    w.name = std::max(w.name, quote_path(r.name).size());
+    w.verdict = std::max(w.verdict, result_name(r.result).size());
   }
-  std::string out = padded("test", name_w) + "  " + padded("verdict", verdict_w) +
-                    "  cpu (s)  memory (MiB)  detail\n";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Result& r = rows[i].result;
-    std::string cpu = fixed(r.cpu_seconds, 2), mem = fixed(r.peak_mib, 1);
-    std::string line = padded(names[i], name_w) + "  " +
-                       padded(std::string(result_name(r)), verdict_w) + "  " +
-                       std::string(7 - std::min<std::size_t>(7, cpu.size()), ' ') + cpu + "  " +
-                       std::string(12 - std::min<std::size_t>(12, mem.size()), ' ') + mem;
-    if (!r.detail.empty()) line += "  " + r.detail;
-    out += line + "\n";
-  }
+  std::string out = format_heading(w);
+  for (const Row& row : rows) out += format_row(row, w, colour);
   return out;
 }
 
+namespace {
+
+std::string csv_row(const Row& row) {
+  const Result& r = row.result;
+  return csv_field(row.name) + "," + std::string(result_name(r)) + "," + fixed(r.cpu_seconds, 3) +
+         "," + fixed(r.peak_mib, 1) + "," + csv_field(r.detail) + "\r\n";
+}
+
+}  // namespace
+
 std::string format_csv(const std::vector<Row>& rows) {
   std::string out = "test,verdict,cpu_seconds,peak_mib,detail\r\n";
-  for (const Row& row : rows) {
-    const Result& r = row.result;
-    out += csv_field(row.name) + "," + std::string(result_name(r)) + "," + fixed(r.cpu_seconds, 3) +
-           "," + fixed(r.peak_mib, 1) + "," + csv_field(r.detail) + "\r\n";
-  }
+  for (const Row& row : rows) out += csv_row(row);
   return out;
 }
 
@@ -85,6 +105,59 @@ std::string format_summary(const std::vector<Row>& rows) {
     sep = ", ";
   }
   return s + "; largest CPU time " + fixed(cpu, 2) + " s, peak memory " + fixed(mem, 1) + " MiB\n";
+}
+
+const Row* first_failure(const std::vector<Row>& rows) {
+  for (const Row& r : rows)
+    if (!r.result.accepted()) return &r;
+  return nullptr;
+}
+
+std::string format_grid(const std::vector<Judged>& solutions, bool colour) {
+  const std::size_t tests = solutions.empty() ? 0 : solutions.front().rows.size();
+  std::size_t name_w = 4;
+  for (std::size_t t = 0; t < tests; ++t)
+    name_w = std::max(name_w, quote_path(solutions.front().rows[t].name).size());
+  // A column per solution, headed by its number; the labels follow below.
+  std::vector<std::size_t> widths;
+  std::string out = padded("test", name_w);
+  for (std::size_t s = 0; s < solutions.size(); ++s) {
+    std::size_t w = 3 + std::to_string(s + 1).size();
+    for (const Row& r : solutions[s].rows)
+      w = std::max(w, result_name(r.result).size() + 1 + fixed(r.result.cpu_seconds, 2).size());
+    widths.push_back(w);
+    out += "  " + padded("#" + std::to_string(s + 1), w);
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  out += "\n";
+  for (std::size_t t = 0; t < tests; ++t) {
+    std::string line = padded(quote_path(solutions.front().rows[t].name), name_w);
+    for (std::size_t s = 0; s < solutions.size(); ++s) {
+      const Result& r = solutions[s].rows[t].result;
+      const std::string verdict(result_name(r));
+      const std::string cell = verdict + " " + fixed(r.cpu_seconds, 2);
+      line += "  " + (colour ? paint(r, verdict) + cell.substr(verdict.size()) : cell) +
+              std::string(widths[s] - std::min(widths[s], cell.size()), ' ');
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\n";
+  }
+  for (std::size_t s = 0; s < solutions.size(); ++s) {
+    const Judged& j = solutions[s];
+    out += "#" + std::to_string(s + 1) + " " + j.label + ": " + format_summary(j.rows);
+    if (const Row* f = first_failure(j.rows))
+      out += "   first failing test: " + quote_path(f->name) + ": " +
+             std::string(result_name(f->result)) +
+             (f->result.detail.empty() ? "" : ", " + f->result.detail) + "\n";
+  }
+  return out;
+}
+
+std::string format_grid_csv(const std::vector<Judged>& solutions) {
+  std::string out = "solution,test,verdict,cpu_seconds,peak_mib,detail\r\n";
+  for (const Judged& j : solutions)
+    for (const Row& row : j.rows) out += csv_field(j.label) + "," + csv_row(row);
+  return out;
 }
 
 }  // namespace vesk::run

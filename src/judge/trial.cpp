@@ -261,15 +261,12 @@ Result run_test(const Solution& solution, const Place& place, std::string_view i
 }
 
 std::string read_answer(const Place& place) {
-  FileSource src;
   std::string bytes;
-  if (!src.open((place.folder + "/vesk.out").c_str())) return bytes;
-  unsigned char buf[65536];
-  for (;;) {
-    const std::ptrdiff_t n = src.read(buf, sizeof buf);
-    if (n <= 0) break;
-    bytes.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
-  }
+  const std::string path = place.folder + "/vesk.out";
+  // A regular file only, as run_test reads it.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)))
+    read_file(path, bytes);  // what could be read, empty where none
   return bytes;
 }
 

@@ -40,33 +40,21 @@ std::string why_failed(const char* who, const RunResult& r) {
 
 }  // namespace
 
-TestChecker::~TestChecker() {
-  if (scratch_.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(scratch_, ec);  // a folder of its own, made by start()
-}
-
 std::string TestChecker::start() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vesk-package-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr)
-    return "cannot make a scratch folder in " + shown(pattern.substr(0, pattern.rfind('/'))) +
-           ": " + std::string(error_text(errno));
-  scratch_ = pattern;
-  return "";
+  std::string error;
+  return scratch_.create("vesk-package", error) ? "" : error;
 }
 
 std::string TestChecker::first_line_of(const std::string& path) {
   std::string text;
-  if (!read_file(path, text).empty()) return "";
+  if (!read_or_why(path, text).empty()) return "";
   const std::size_t end = text.find('\n');
   return text.substr(0, end);
 }
 
 std::string TestChecker::judged(const std::string& in, const std::string& ans,
                                 const std::string& team_output) {
-  const std::string feedback = scratch_ + "/feedback";
+  const std::string feedback = scratch_.path() + "/feedback";
   std::error_code ec;
   std::filesystem::remove_all(feedback, ec);
   std::filesystem::create_directory(feedback, ec);
@@ -74,7 +62,7 @@ std::string TestChecker::judged(const std::string& in, const std::string& ans,
   Launch l;
   l.argv = {judges_.output_validator, in, ans, feedback + "/"};
   l.stdin_path = team_output;
-  l.stderr_path = scratch_ + "/output-validator.err";
+  l.stderr_path = scratch_.path() + "/output-validator.err";
   l.wall_seconds = kWallBound * judges_.time_limit_seconds;
   const RunResult r = run_program(l);
   if (r.error.empty() && r.status == kAccepted) return "";
@@ -84,7 +72,7 @@ std::string TestChecker::judged(const std::string& in, const std::string& ans,
 }
 
 std::string TestChecker::check(const std::string& in, const std::string& ans) {
-  const std::string err = scratch_ + "/program.err";
+  const std::string err = scratch_.path() + "/program.err";
   Launch v;
   v.argv = {judges_.input_validator};
   v.argv.insert(v.argv.end(), judges_.validator_flags.begin(), judges_.validator_flags.end());
@@ -99,7 +87,7 @@ std::string TestChecker::check(const std::string& in, const std::string& ans) {
 
   if (std::string why = judged(in, ans, ans); !why.empty()) return "its planted answer: " + why;
 
-  const std::string out = scratch_ + "/solution.out";
+  const std::string out = scratch_.path() + "/solution.out";
   Launch s;
   s.argv = {judges_.solver};
   s.stdin_path = in;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.hpp"
+
 namespace vesk::package {
 
 struct Judges {
@@ -24,7 +26,6 @@ class TestChecker {
   explicit TestChecker(Judges judges) : judges_(std::move(judges)) {}
   TestChecker(const TestChecker&) = delete;
   TestChecker& operator=(const TestChecker&) = delete;
-  ~TestChecker();
 
   // Makes the private scratch folder that the runs write into. Returns "",
   // or why it cannot.
@@ -42,7 +43,7 @@ class TestChecker {
   std::string first_line_of(const std::string& path);
 
   Judges judges_;
-  std::string scratch_;
+  TempFolder scratch_;
 };
 
 }  // namespace vesk::package

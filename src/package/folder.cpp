@@ -23,18 +23,12 @@ std::string reason(int error) { return std::string(error_text(error)); }
 
 std::string shown(std::string_view path) { return "\"" + quote_path(path) + "\""; }
 
-std::string read_file(const std::string& path, std::string& bytes) {
-  FileSource source;
-  if (!source.open(path.c_str()))
-    return "cannot read " + shown(path) + ": " + reason(source.error());
-  bytes.clear();
-  unsigned char buffer[1 << 16];
-  for (;;) {
-    const std::ptrdiff_t n = source.read(buffer, sizeof buffer);
-    if (n == 0) return "";
-    if (n < 0) return "cannot read " + shown(path) + ": " + reason(source.error());
-    bytes.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
-  }
+std::string read_or_why(const std::string& path, std::string& bytes) {
+  const int e = read_file(path, bytes, kReadLimit);
+  if (e == EFBIG)
+    return "cannot read " + shown(path) + ": it holds more than " +
+           std::to_string(kReadLimit >> 20) + " MiB, more than any file of a package";
+  return e == 0 ? "" : "cannot read " + shown(path) + ": " + reason(e);
 }
 
 std::string Folder::open(const std::string& path) {

@@ -4,6 +4,7 @@
 // reason and the escaped path.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,11 @@ namespace vesk::package {
 std::string shown(std::string_view path);
 
 // Reads the whole file into `bytes`. Returns "", or why it cannot be read,
-// for example `cannot read "x": Is a directory`.
-std::string read_file(const std::string& path, std::string& bytes);
+// for example `cannot read "x": Is a directory`. A file of more than
+// kReadLimit bytes (an endless one as /dev/zero, say) is refused: the
+// package's files, its static programs included, are far smaller.
+inline constexpr std::size_t kReadLimit = std::size_t{64} << 20;
+std::string read_or_why(const std::string& path, std::string& bytes);
 
 // The folder that a package is written into, and everything written there,
 // so that a failure takes back exactly that and nothing else.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "package/job.hpp"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -77,7 +79,7 @@ void Job::need_data(const std::vector<const char*>& names) {
 bool Job::begin() {
   if (!ok()) return false;
   list_path_ = o_.tests_file.empty() ? project("package/tests.txt") : o_.tests_file;
-  if (std::string why = read_file(list_path_, list_text_); !why.empty()) return fail(why);
+  if (std::string why = read_or_why(list_path_, list_text_); !why.empty()) return fail(why);
   tests_ = parse_test_list(list_text_);
   if (!tests_.error.empty())
     return fail(
@@ -98,14 +100,14 @@ bool Job::put(const std::string& relative, const std::string& bytes, bool execut
 bool Job::copy(const std::string& from, const std::string& relative, bool executable) {
   if (!ok()) return false;
   std::string bytes;
-  if (std::string why = read_file(from, bytes); !why.empty()) return fail(why);
+  if (std::string why = read_or_why(from, bytes); !why.empty()) return fail(why);
   return put(relative, bytes, executable);
 }
 
 bool Job::copy_text(const std::string& from, const std::string& relative) {
   if (!ok()) return false;
   std::string bytes;
-  if (std::string why = read_file(from, bytes); !why.empty()) return fail(why);
+  if (std::string why = read_or_why(from, bytes); !why.empty()) return fail(why);
   return put(relative, with_lf(bytes));
 }
 
@@ -138,7 +140,7 @@ bool Job::check(const std::string& what, const std::string& in, const std::strin
 
 void Job::note_if_dynamic(const std::string& program) {
   std::string bytes;
-  if (!read_file(program, bytes).empty() || !is_dynamic_elf(bytes)) return;
+  if (!read_or_why(program, bytes).empty() || !is_dynamic_elf(bytes)) return;
   note(shown(program) +
        " is linked dynamically: a judge that runs it in a chroot may not start it; "
        "build without VESK_DYNAMIC and VESK_SANITIZE for a static one");
@@ -158,6 +160,13 @@ std::vector<std::string> Job::wrong_solutions() {
 }
 
 void Job::finish() {
+  if (const int sig = interrupt_signal(); sig != 0) {
+    result_.error = std::string("interrupted by ") +
+                    (sig == SIGINT    ? "SIGINT"
+                     : sig == SIGTERM ? "SIGTERM"
+                                      : "SIGHUP") +
+                    "; what was written is taken back";
+  }
   if (!ok()) folder_.undo();
 }
 

@@ -9,6 +9,7 @@
 
 #include "package/checks.hpp"
 #include "package/folder.hpp"
+#include "package/interrupt.hpp"
 #include "package/test_list.hpp"
 #include "package/writer.hpp"
 
@@ -24,7 +25,8 @@ class Job {
  public:
   Job(Options options, Written& result);
 
-  bool ok() const { return result_.error.empty(); }
+  // False after a failure, and once an interrupt arrived (see interrupt.hpp).
+  bool ok() const { return result_.error.empty() && interrupt_signal() == 0; }
   bool fail(std::string why);
   void note(std::string what) { result_.notes.push_back(std::move(what)); }
 
@@ -78,5 +80,6 @@ class Job {
 
 bool write_icpc(Job& job);
 bool write_polygon(Job& job);
+bool write_themis(Job& job);
 
 }  // namespace vesk::package

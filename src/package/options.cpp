@@ -9,7 +9,7 @@ namespace vesk::package {
 
 const char* usage_text() {
   return "Usage: vesk-package DIR [--bin DIR] [--sources DIR] [--project DIR] [--tests FILE]\n"
-         "                    [--solver FILE] [--polygon]\n"
+         "                    [--solver FILE] [--polygon | --themis]\n"
          "Writes the problem package into DIR, which must be absent or empty, after\n"
          "checking every test with the package's validators and its accepted solution.\n"
          "\n"
@@ -17,7 +17,8 @@ const char* usage_text() {
          "  --bin DIR      the built vesk-gen, vesk-validate, vesk-check-icpc and\n"
          "                 vesk-solve (default: the folder of vesk-package)\n"
          "  --sources DIR  the single source files vesk-validate.cpp, vesk-gen.cpp,\n"
-         "                 vesk-check-testlib.cpp and, when built, vesk-solve.cpp\n"
+         "                 vesk-check-testlib.cpp, vesk-check-themis.cpp and, when\n"
+         "                 built, vesk-solve.cpp\n"
          "                 (default: share/vesk-check of the installation)\n"
          "  --project DIR  a folder with examples/ and package/, such as the source\n"
          "                 tree (default: share/vesk-check of the installation)\n"
@@ -26,6 +27,8 @@ const char* usage_text() {
          "  --solver FILE  the build of the accepted solution that the checks run and\n"
          "                 time (default: vesk-solve of --bin)\n"
          "  --polygon      the files of a Polygon package instead of an ICPC package\n"
+         "  --themis       the task folder of Themis and the other offline graders of\n"
+         "                 NAME.INP and NAME.OUT, with the checker's source and a README\n"
          "  --help         print this help and exit\n"
          "  --version      print the version and exit\n"
          "\n"
@@ -36,7 +39,7 @@ const char* usage_text() {
          "\n"
          "Examples:\n"
          "  vesk-package out/vesk\n"
-         "  vesk-package out/vesk-polygon --polygon --bin build --sources build --project .\n"
+         "  vesk-package out/polygon/vesk --polygon --bin build --sources build --project .\n"
          "  vesk-package out/vesk --tests my-tests.txt --bin build --sources build --project .\n";
 }
 
@@ -49,15 +52,16 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
                                             {"--project", true},
                                             {"--tests", true},
                                             {"--solver", true},
-                                            {"--polygon", false}});
+                                            {"--polygon", false},
+                                            {"--themis", false}});
   inv.help = c.action == CommandLine::Help;
   inv.version = c.action == CommandLine::Version;
   if (c.action != CommandLine::Run) return inv;
   inv.error = c.error;
   if (!inv.error.empty()) return inv;
   for (const CommandLine::Option& opt : c.options) {
-    if (opt.name == "--polygon") {
-      o.polygon = true;
+    if (opt.name == "--polygon" || opt.name == "--themis") {
+      (opt.name == "--polygon" ? o.polygon : o.themis) = true;
       continue;
     }
     if (opt.value.empty()) {
@@ -83,6 +87,7 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
     o.out_dir = std::string(c.operands[0]);
   }
   if (o.out_dir.empty()) inv.error = "the package folder is missing";
+  if (o.polygon && o.themis) inv.error = "--polygon and --themis are two layouts: give one";
   return inv;
 }
 

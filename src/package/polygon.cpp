@@ -7,6 +7,16 @@
 #include "support/xml.hpp"
 
 namespace vesk::package {
+namespace {
+
+// Polygon numbers tests "%02d" (01 ... 99, 100, ...) at every count, and
+// CMS's loader opens tests/%02d whatever problem.xml says.
+std::string polygon_test(std::size_t number) {
+  std::string s = std::to_string(number);
+  return s.size() < 2 ? "0" + s : s;
+}
+
+}  // namespace
 
 bool write_polygon(Job& job) {
   job.need_programs({"vesk-gen", "vesk-validate", "vesk-check-icpc"});
@@ -19,11 +29,10 @@ bool write_polygon(Job& job) {
   job.copy(job.source("vesk-validate.cpp"), "files/vesk-validate.cpp");
   job.copy(job.source("vesk-gen.cpp"), "files/vesk-gen.cpp");
 
-  // The sample is test 1; the list's tests follow it, numbered by the
-  // list's own rule over the whole count.
+  // The sample is test 1; the list's tests follow it.
   const std::vector<TestSpec>& tests = job.tests().tests;
   const std::size_t count = tests.size() + 1;
-  const std::string sample = "tests/" + test_number(1, count);
+  const std::string sample = "tests/" + polygon_test(1);
   job.copy_text(job.project("examples/vesk.inp"), sample);
   job.copy_text(job.project("examples/vesk.out"), sample + ".a");
   job.check("the sample", sample, sample + ".a");
@@ -31,7 +40,7 @@ bool write_polygon(Job& job) {
   std::string script, test_rows;
   test_rows += "                <test method=\"manual\" sample=\"true\"/>\n";
   for (std::size_t i = 0; i < tests.size(); ++i) {
-    const std::string n = "tests/" + test_number(i + 2, count);
+    const std::string n = "tests/" + polygon_test(i + 2);
     job.generate(tests[i], n, n + ".a");
     job.check(job.where(tests[i]), n, n + ".a");
     const std::string cmd = "vesk-gen " + command_of(tests[i]);
@@ -60,7 +69,7 @@ bool write_polygon(Job& job) {
   }
 
   std::ostringstream xml;
-  const std::string pattern = "%0" + std::to_string(test_number(count, count).size()) + "d";
+  const std::string pattern = "%02d";
   xml << "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
       << "<problem short-name=\"vesk\">\n"
       << "    <names>\n        <name language=\"english\" value=\"Vesk\"/>\n    </names>\n"

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "package/interrupt.hpp"
+
 extern char** environ;
 
 namespace vesk::package {
@@ -37,6 +39,12 @@ int wait_for(pid_t pid, double start, double wall_seconds, int& status, rusage& 
     const pid_t got = wait4(pid, &status, flags, &usage);
     if (got == pid) return 0;
     if (got < 0 && errno != EINTR) return errno;
+    if (got != pid && !killed && interrupt_signal() != 0) {
+      kill(pid, SIGKILL);  // then waited for, without a bound
+      killed = true;
+      wall_seconds = 0;
+      continue;
+    }
     if (got == 0 && now() - start > wall_seconds) {
       kill(pid, SIGKILL);
       killed = timed_out = true;
@@ -84,7 +92,9 @@ RunResult run_program(const Launch& launch) {
     return r;
   }
   r.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
-  if (r.timed_out)
+  if (interrupt_signal() != 0)
+    r.error = "interrupted";
+  else if (r.timed_out)
     r.error =
         "it did not end within " + std::to_string(static_cast<int>(launch.wall_seconds)) + " s";
   else if (WIFEXITED(status))

@@ -33,9 +33,12 @@ std::string fault_of(const std::vector<std::string>& words) {
   if (!std::all_of(family.begin(), family.end(),
                    [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; }))
     return "\"" + family + "\" is not a family name";
-  for (const char* owned : {"--answer", "--line-end", "--help", "--version"}) {
-    if (std::find(words.begin(), words.end(), owned) != words.end())
-      return std::string(owned) + " is chosen by the package, not by the list";
+  // In either form that vesk-gen reads: "--line-end crlf" or "--line-end=crlf".
+  for (const std::string& w : words) {
+    const std::string_view name = std::string_view(w).substr(0, w.find('='));
+    for (const char* owned : {"--answer", "--line-end", "--help", "--version"}) {
+      if (name == owned) return std::string(owned) + " is chosen by the package, not by the list";
+    }
   }
   return "";
 }

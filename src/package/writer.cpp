@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <new>
 #include <string_view>
 
+#include "package/interrupt.hpp"
 #include "package/job.hpp"
 
 // Where the package data stand, relative to the installed programs' folder.
@@ -44,11 +46,18 @@ Written write_package(const Options& options, const std::string& own) {
   if (o.bin_dir.empty()) o.bin_dir = own.empty() ? "." : own;
   if (o.sources_dir.empty()) o.sources_dir = data.empty() ? "." : data;
   if (o.project_dir.empty()) o.project_dir = data.empty() ? "." : data;
+  catch_interrupts();
   Job job(o, result);
-  if (o.polygon)
-    write_polygon(job);
-  else
-    write_icpc(job);
+  try {
+    if (o.polygon)
+      write_polygon(job);
+    else if (o.themis)
+      write_themis(job);
+    else
+      write_icpc(job);
+  } catch (const std::bad_alloc&) {
+    job.fail("out of memory");  // taken back as any failed step
+  }
   job.finish();
   return result;
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Writing the problem package: an ICPC problem package (the legacy Kattis
 // format, read by problemtools, Kattis and DOMjudge) or, with polygon, the
-// files in the layout of a Polygon package.
+// files in the layout of a Polygon package, or, with themis, the task in the
+// layout of Themis and the other offline graders of NAME.INP and NAME.OUT.
 #pragma once
 
 #include <string>
@@ -22,6 +23,7 @@ struct Options {
   std::string solver;       // the accepted solution's build that the checks run and time;
                             // empty for vesk-solve in bin_dir
   bool polygon = false;
+  bool themis = false;  // the layout of the offline graders of NAME.INP and NAME.OUT
 };
 
 struct Written {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "check/pool.hpp"
+#include "frontends/explain.hpp"
 #include "frontends/judge.hpp"
 #include "support/place.hpp"
 #include "support/platform.hpp"
@@ -159,6 +160,20 @@ bool picture_files(const char* task_path, const char* answer_path, AnswerPicture
   Reader in(file, kDefaultBufferSize, true);
   out = picture_answer(task.data, in, v, line);
   return true;
+}
+
+AnswerPicture picture_texts(std::string_view task_text, std::string_view answer) {
+  StringSource task_source(task_text);
+  Reader task_reader(task_source, kDefaultBufferSize, true);
+  const TaskData task = read_task_input(task_reader);
+  TaskData checked = task;
+  StringSource first(answer);
+  Reader check_reader(first, kDefaultBufferSize, true);
+  CheckDetail detail;
+  const Verdict v = check_answer(checked, check_reader, &detail);
+  StringSource again(answer);
+  Reader in(again, kDefaultBufferSize, true);
+  return picture_answer(task, in, v, explain(checked, v, detail));
 }
 
 }  // namespace vesk::report

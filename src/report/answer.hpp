@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/check.hpp"
@@ -78,5 +79,9 @@ AnswerPicture picture_answer(const TaskData& task, Reader& answer, Verdict verdi
 // be used, as the front ends hold.
 bool picture_files(const char* task_path, const char* answer_path, AnswerPicture& out,
                    std::string& fault);
+
+// The same for a task and an answer held as text, which the check reads
+// as it reads files.
+AnswerPicture picture_texts(std::string_view task, std::string_view answer);
 
 }  // namespace vesk::report

@@ -8,11 +8,17 @@
 
 namespace vesk::report {
 
-std::string escape_markup(std::string_view text) {
+std::string escape_markup(std::string_view text, bool lines) {
   std::string s;
   s.reserve(text.size());
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto b = static_cast<unsigned char>(c);
+    if (lines &&
+        (c == '\n' || c == '\t' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))) {
+      if (c != '\r') s += c;
+      continue;
+    }
     switch (c) {
       case '&':
         s += "&amp;";

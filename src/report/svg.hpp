@@ -22,6 +22,7 @@ std::string draw_answer(const AnswerPicture& p, std::string_view id = "answer");
 
 // `text` with &, <, > and " escaped, for XML and HTML text and attributes;
 // bytes other than printable ASCII are given as \xHH, as messages give them.
-std::string escape_markup(std::string_view text);
+// With `lines`, line ends and tabs are kept (CR LF as LF), for a <pre>.
+std::string escape_markup(std::string_view text, bool lines = false);
 
 }  // namespace vesk::report

@@ -9,6 +9,7 @@
 
 #include "solve/quick_proof.hpp"
 #include "solve/repair.hpp"
+#include "solve/rigid.hpp"
 #include "solve/search.hpp"
 #include "solve/tables.hpp"
 
@@ -26,6 +27,8 @@ constexpr std::size_t kFixedBytes = Repair::kFixedBytes + (std::size_t{64} << 10
 constexpr unsigned kFirstDiveBits = 12, kBoundedDives = 40;
 // How many times the units of work a dive took the repair works after it.
 constexpr std::uint64_t kRepairShare = 30;
+// How many times those units each way to settle the rigid groups gets.
+constexpr std::uint64_t kLeafShare = 128;
 // A time limit beyond this many seconds (about 31 years) is none.
 constexpr double kNoTimeLimit = 1e9;
 
@@ -54,6 +57,145 @@ std::size_t least_memory(std::size_t n, std::size_t m) {
   return kFixedBytes + n * kBytesPerPiece + m * kBytesPerGroup;
 }
 
+namespace {
+
+// What the stages end in, over the positive pieces and sums.
+struct Split {
+  Status status = Status::Unknown;
+  std::vector<std::vector<std::uint32_t>> groups;  // Found: by sum, in the order given
+  std::string reason;                              // NoSplit: why
+};
+
+Split found(std::vector<std::vector<std::uint32_t>> groups) {
+  return {Status::Found, std::move(groups), {}};
+}
+
+Split split_positive(const std::vector<std::uint32_t>& pieces,
+                     const std::vector<std::uint32_t>& sums, std::size_t budget, Meter& meter,
+                     bool rigid_first);
+
+// A leaf of the rigid groups: the rest of the pieces in the other groups,
+// with `units` of work at most.
+Split complete_leaf(const std::vector<std::uint32_t>& pieces,
+                    const std::vector<std::uint32_t>& sums, std::size_t budget, Meter& meter,
+                    const Rigid::Leaf& leaf, std::uint64_t units) {
+  std::vector<bool> taken(pieces.size(), false), settled(sums.size(), false);
+  for (const auto& [g, set] : leaf.groups) {
+    settled[g] = true;
+    for (std::uint32_t i : set) taken[i] = true;
+  }
+  std::vector<std::uint32_t> rest, rest_sums;
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    if (!taken[i]) rest.push_back(pieces[i]);
+  for (std::size_t g = 0; g < sums.size(); ++g)
+    if (!settled[g]) rest_sums.push_back(sums[g]);
+  std::vector<std::vector<std::uint32_t>> groups(sums.size());
+  for (const auto& [g, set] : leaf.groups)
+    for (std::uint32_t i : set) groups[g].push_back(pieces[i]);
+  if (rest_sums.empty()) return rest.empty() ? found(std::move(groups)) : Split{};
+  Meter part(meter.deadline(), std::min(units, meter.left()));
+  Split r = split_positive(rest, rest_sums, budget, part, false);
+  meter.spend(part.used());
+  if (r.status != Status::Found) return r;
+  for (std::size_t g = 0, j = 0; g < sums.size(); ++g)
+    if (!settled[g]) groups[g] = std::move(r.groups[j++]);
+  return found(std::move(groups));
+}
+
+// The stages in turn over `pieces` (longest first) and `sums`, all above 0
+// with the same total.
+Split split_positive(const std::vector<std::uint32_t>& pieces,
+                     const std::vector<std::uint32_t>& sums, std::size_t budget, Meter& meter,
+                     bool rigid_first) {
+  Split out_of_work;
+  if (meter.spent()) return out_of_work;
+  std::string proof = quick_proof(pieces, sums, budget, meter);
+  if (!proof.empty()) return {Status::NoSplit, {}, std::move(proof)};
+  if (meter.spent()) return out_of_work;
+  // The subset-sum proof that was too large for the quick ones runs once
+  // the dives have taken as long as it should, with the search's and the
+  // repair's memory given back for its table.
+  const TableCost deep = subset_sum_cost(pieces, sums);
+  bool deep_due = deep.sparse && deep.bytes <= budget;
+  const std::uint64_t deep_units = deep.work / kWordsPerUnit;
+  // A quarter of the budget for the repair, the rest for the search; with
+  // rigid groups, a quarter of it for their leaves. They are looked for
+  // once the first dive and repair have failed: most instances never pay.
+  std::optional<Rigid> rigid;
+  const std::size_t search_budget = budget - budget / 4 - (rigid_first ? budget / 4 : 0);
+  std::optional<Search> search;
+  std::optional<Repair> repair;
+  const std::uint64_t search_start = meter.used();
+  // Dives with a bound that doubles, the first one taking the most of
+  // each length, later ones a random count; the bound grows without end,
+  // so the search stays complete. After each dive that reached its bound,
+  // the repair works kRepairShare times the units the dive took, and each
+  // way to settle the rigid groups gets as many units as the dive. Stages
+  // are timed in units of work, not on the clock, so that a run is the
+  // same on every machine until the deadline.
+  for (unsigned round = 0;; ++round) {
+    if (deep_due && meter.used() - search_start >= deep_units) {
+      deep_due = false;
+      if (deep_units < meter.left() && meter.time_left_exceeds_used()) {
+        search.reset();
+        repair.reset();
+        proof = subset_sum_proof(pieces, sums, budget, deep.work, meter);
+        if (!proof.empty()) return {Status::NoSplit, {}, std::move(proof)};
+        if (meter.spent()) return out_of_work;
+      }
+    }
+    if (!search) search.emplace(pieces, sums, search_budget, meter);
+    const std::uint64_t moves =
+        round >= kBoundedDives ? 0 : std::uint64_t{1} << (kFirstDiveBits + round);
+    const std::uint64_t start = meter.used();
+    const Search::Outcome outcome = search->dive(moves, round > 0);
+    if (outcome == Search::Outcome::NoSplit)
+      return {Status::NoSplit, {}, "the search tried every way to fill the groups"};
+    if (outcome == Search::Outcome::OutOfTime) return out_of_work;
+    if (outcome == Search::Outcome::Found) {
+      // Groups of one sum are interchangeable: hand them out in order.
+      auto filled = search->groups();
+      std::sort(filled.begin(), filled.end(),
+                [](const auto& a, const auto& b) { return a.first > b.first; });
+      std::vector<std::size_t> order(sums.size());
+      std::iota(order.begin(), order.end(), std::size_t{0});
+      std::stable_sort(order.begin(), order.end(),
+                       [&](std::size_t a, std::size_t b) { return sums[a] > sums[b]; });
+      std::vector<std::vector<std::uint32_t>> groups(sums.size());
+      for (std::size_t i = 0; i < filled.size(); ++i)
+        groups[order[i]] = std::move(filled[i].second);
+      return found(std::move(groups));
+    }
+    const std::uint64_t dive = meter.used() - start;
+    if (rigid_first && round == 1) {
+      rigid.emplace(pieces, sums, budget / 4, meter);
+      if (meter.spent()) return out_of_work;
+    }
+    if (rigid) {
+      for (Rigid::Leaf& leaf : rigid->leaves()) {
+        if (leaf.done) continue;
+        Split r = complete_leaf(pieces, sums, budget / 4, meter, leaf, kLeafShare * dive);
+        if (r.status == Status::Found) return r;
+        leaf.done = r.status == Status::NoSplit;
+        if (meter.spent()) return out_of_work;
+      }
+    }
+    if (!repair) repair.emplace(pieces, sums, budget / 4, meter);
+    const std::uint64_t now = meter.used();
+    std::uint64_t until = now + kRepairShare * dive;
+    if (deep_due) until = std::min(until, std::max(now, search_start + deep_units));
+    if (repair->run(until)) {
+      std::vector<std::vector<std::uint32_t>> groups(sums.size());
+      for (std::size_t j = 0; j < sums.size(); ++j) groups[j] = repair->lengths(j);
+      return found(std::move(groups));
+    }
+    if (meter.spent()) return out_of_work;
+    search->restart();
+  }
+}
+
+}  // namespace
+
 Result solve(const Instance& instance, const Limits& limits) {
   const Clock::time_point deadline = deadline_of(limits);
   const auto& lengths = instance.lengths;
@@ -73,7 +215,7 @@ Result solve(const Instance& instance, const Limits& limits) {
   const std::size_t fixed = least_memory(lengths.size(), sums.size());
   if (fixed > limits.memory_bytes) return unknown("the memory limit is too small for the instance");
   const std::size_t budget = limits.memory_bytes - fixed;
-  Meter meter(deadline, limits.work);
+  Meter meter(deadline, limits.work, limits.start);
   const auto ran_out = [&] {
     return unknown(meter.units_ran_out() ? "the work limit ran out" : "the time limit ran out");
   };
@@ -95,69 +237,11 @@ Result solve(const Instance& instance, const Limits& limits) {
     if (meter.spent()) return ran_out();
     radix_sort(pieces, [](std::uint32_t v) { return ~v; });  // longest first
     if (meter.spend(pieces.size() / 4)) return ran_out();
-    std::string proof = quick_proof(pieces, positive, budget, meter);
-    if (!proof.empty()) return no_split(std::move(proof));
-    if (meter.spent()) return ran_out();
-    // The subset-sum proof that was too large for the quick ones runs once
-    // the dives have taken as long as it should, with the search's and the
-    // repair's memory given back for its table.
-    const TableCost deep = subset_sum_cost(pieces, positive);
-    bool deep_due = deep.sparse && deep.bytes <= budget;
-    const std::uint64_t deep_units = deep.work / kWordsPerUnit;
-    // A quarter of the budget for the repair, the rest for the search.
-    std::optional<Search> search;
-    std::optional<Repair> repair;
-    const std::uint64_t search_start = meter.used();
-    // Dives with a bound that doubles, the first one taking the most of
-    // each length, later ones a random count; the bound grows without end,
-    // so the search stays complete. After each dive that reached its bound,
-    // the repair works kRepairShare times the units the dive took. Stages
-    // are timed in units of work, not on the clock, so that a run is the
-    // same on every machine until the deadline.
-    for (unsigned round = 0;; ++round) {
-      if (deep_due && meter.used() - search_start >= deep_units) {
-        deep_due = false;
-        if (deep_units < meter.left() && Clock::now() + (Clock::now() - limits.start) < deadline) {
-          search.reset();
-          repair.reset();
-          proof = subset_sum_proof(pieces, positive, budget, deep.work, meter);
-          if (!proof.empty()) return no_split(std::move(proof));
-          if (meter.spent()) return ran_out();
-        }
-      }
-      if (!search) search.emplace(pieces, positive, budget - budget / 4, meter);
-      const std::uint64_t moves =
-          round >= kBoundedDives ? 0 : std::uint64_t{1} << (kFirstDiveBits + round);
-      const std::uint64_t start = meter.used();
-      const Search::Outcome outcome = search->dive(moves, round > 0);
-      if (outcome == Search::Outcome::NoSplit)
-        return no_split("the search tried every way to fill the groups");
-      if (outcome == Search::Outcome::OutOfTime) return ran_out();
-      if (outcome == Search::Outcome::Found) {
-        // Groups of one sum are interchangeable: hand them out in input order.
-        auto filled = search->groups();
-        std::sort(filled.begin(), filled.end(),
-                  [](const auto& a, const auto& b) { return a.first > b.first; });
-        std::vector<std::size_t> order(sums.size());
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return sums[a] > sums[b]; });
-        for (std::size_t i = 0; i < filled.size(); ++i)
-          res.groups[order[i]] = std::move(filled[i].second);
-        break;
-      }
-      if (!repair) repair.emplace(pieces, positive, budget / 4, meter);
-      const std::uint64_t now = meter.used();
-      std::uint64_t until = now + kRepairShare * (now - start);
-      if (deep_due) until = std::min(until, std::max(now, search_start + deep_units));
-      if (repair->run(until)) {
-        for (std::size_t i = 0, j = 0; i < sums.size(); ++i)
-          if (sums[i] > 0) res.groups[i] = repair->lengths(j++);
-        break;
-      }
-      if (meter.spent()) return ran_out();
-      search->restart();
-    }
+    Split r = split_positive(pieces, positive, budget, meter, true);
+    if (r.status == Status::NoSplit) return no_split(std::move(r.reason));
+    if (r.status == Status::Unknown) return ran_out();
+    for (std::size_t i = 0, j = 0; i < sums.size(); ++i)
+      if (sums[i] > 0) res.groups[i] = std::move(r.groups[j++]);
   }
   res.groups[zero_group].insert(res.groups[zero_group].end(), zeros, 0u);
   res.status = Status::Found;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/radix_sort.hpp"
 #include "support/splitmix.hpp"
 
 namespace vesk::solve {
@@ -30,8 +31,14 @@ class Meter {
  public:
   static constexpr std::uint64_t kCheckEvery = 4096;
   // `units` 0: no count.
-  Meter(Clock::time_point deadline, std::uint64_t units)
-      : deadline_(deadline), limit_(units == 0 ? ~std::uint64_t{0} : units) {}
+  Meter(Clock::time_point deadline, std::uint64_t units, Clock::time_point start = Clock::now())
+      : deadline_(deadline), start_(start), limit_(units == 0 ? ~std::uint64_t{0} : units) {}
+  Clock::time_point deadline() const { return deadline_; }
+  // Whether the time left is more than the time taken since the start.
+  bool time_left_exceeds_used() const {
+    const Clock::time_point now = Clock::now();
+    return deadline_ == Clock::time_point::max() || now + (now - start_) < deadline_;
+  }
   // Counts `units` of work; true once the time or the units ran out.
   bool spend(std::uint64_t units) {
     used_ += units;
@@ -58,7 +65,7 @@ class Meter {
     next_ = std::min(limit_, used_ + kCheckEvery);
     return false;
   }
-  Clock::time_point deadline_;
+  Clock::time_point deadline_, start_;
   std::uint64_t limit_, used_ = 0, next_ = 0;
 };
 
@@ -132,21 +139,6 @@ template <class T>
 void reserve_within(std::vector<T>& v, std::size_t need, std::size_t budget) {
   if (v.capacity() >= need) return;
   v.reserve(std::max(need, std::min(budget, 2 * v.capacity())));
-}
-
-// Sorts `v` by key(x), below 2^32, stably: two passes of 16 bits.
-template <class T, class Key>
-void radix_sort(std::vector<T>& v, Key key) {
-  std::vector<T> out(v.size());
-  std::vector<std::size_t> count(std::size_t{1} << 16);
-  for (unsigned shift : {0u, 16u}) {
-    std::fill(count.begin(), count.end(), 0);
-    for (const T& x : v) ++count[(key(x) >> shift) & 0xFFFF];
-    std::size_t at = 0;
-    for (std::size_t& c : count) at += std::exchange(c, at);
-    for (const T& x : v) out[count[(key(x) >> shift) & 0xFFFF]++] = x;
-    v.swap(out);
-  }
 }
 
 }  // namespace vesk::solve

@@ -128,7 +128,7 @@ std::string task_bytes(const Plan& plan, const Case& c) {
 Found stress(const Plan& plan, const Events& events) {
   Found found;
   std::string error;
-  run::TempFolder temp;
+  TempFolder temp;
   if (!temp.create("vesk-stress", error)) {
     found.fault = error;
     return found;

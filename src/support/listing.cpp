@@ -2,6 +2,7 @@
 #include "support/listing.hpp"
 
 #include <cerrno>
+#include <cstdint>
 
 #ifdef _WIN32
 #include <io.h>
@@ -22,7 +23,7 @@ int list_folder(const std::string& folder, std::vector<std::string>& names) {
   if (!pattern.empty() && pattern.back() != '/' && pattern.back() != '\\') pattern += '\\';
   pattern += '*';
   _finddata_t entry{};
-  const intptr_t search = ::_findfirst(pattern.c_str(), &entry);
+  const std::intptr_t search = ::_findfirst(pattern.c_str(), &entry);
   if (search == -1) return errno != 0 ? errno : ENOENT;
   do {
     keep(entry.name);

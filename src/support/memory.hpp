@@ -42,4 +42,27 @@ struct LargeAllocator {
 
 using LengthList = std::vector<std::uint32_t, LargeAllocator<std::uint32_t>>;
 
+// Room for values that is not written before use, so that only the pages
+// written are touched.
+class LargeArray {
+ public:
+  LargeArray() = default;
+  ~LargeArray() { large_.deallocate(data_, count_); }
+  LargeArray(const LargeArray&) = delete;
+  LargeArray& operator=(const LargeArray&) = delete;
+  // Room for `count` values, in place of what was held.
+  void reset(std::size_t count) {
+    std::uint32_t* const data = large_.allocate(count);
+    large_.deallocate(data_, count_);
+    data_ = data;
+    count_ = count;
+  }
+  std::uint32_t* data() { return data_; }
+
+ private:
+  LargeAllocator<std::uint32_t> large_;
+  std::size_t count_ = 0;
+  std::uint32_t* data_ = nullptr;
+};
+
 }  // namespace vesk

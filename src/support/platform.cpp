@@ -169,6 +169,20 @@ int write_file(const std::string& path, std::string_view bytes) {
   return error;
 }
 
+int read_file(const std::string& path, std::string& bytes, std::size_t limit) {
+  bytes.clear();
+  FileSource source;
+  if (!source.open(path.c_str())) return source.error();
+  unsigned char buffer[1 << 16];
+  for (;;) {
+    const std::ptrdiff_t n = source.read(buffer, sizeof buffer);
+    if (n == 0) return 0;
+    if (n < 0) return source.error();
+    if (static_cast<std::size_t>(n) > limit - bytes.size()) return EFBIG;
+    bytes.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+  }
+}
+
 bool is_directory(const char* path) {
   struct stat st {};
   return ::stat(path, &st) == 0 && (st.st_mode & S_IFMT) == S_IFDIR;

@@ -3,6 +3,7 @@
 // name and read as raw bytes, and the standard streams as raw bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,6 +65,12 @@ int write_stderr(std::string_view bytes);
 // waiting for a reader when it is a FIFO. Returns 0, or the errno of the
 // failure.
 int write_file(const std::string& path, std::string_view bytes);
+
+// Reads the whole file at `path` into `bytes` (what was there goes).
+// Returns 0, or the errno of the failure: EFBIG for a file that holds more
+// than `limit` bytes (an endless one, as /dev/zero), which is not read on.
+int read_file(const std::string& path, std::string& bytes,
+              std::size_t limit = static_cast<std::size_t>(-1));
 
 // Whether `path` names an existing directory.
 bool is_directory(const char* path);

@@ -34,13 +34,13 @@ namespace vesk::scan {
 enum class Kernels { Base, Avx2 };
 
 // Whether this processor runs the AVX2 forms.
-inline bool has_avx2() {
 #ifdef VESK_AVX2
+inline bool has_avx2() {
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-#else
-  return false;
-#endif
 }
+#else
+inline bool has_avx2() { return false; }
+#endif
 
 // The fastest forms this processor runs.
 inline Kernels best_kernels() { return has_avx2() ? Kernels::Avx2 : Kernels::Base; }

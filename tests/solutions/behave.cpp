@@ -12,6 +12,7 @@
 //   long-fails (wrong when some piece is 100 or longer),
 //   long-exits (status 3 when some piece is 100 or longer),
 //   long-exits-else-wrong (the same, and a wrong answer otherwise),
+//   long-sleeps (sleeps when some piece is 100 or longer, right otherwise),
 //   args (right when its further arguments are kTrickyArguments, status 5
 //   otherwise), own-streams (right when it holds no descriptor but its three
 //   streams, status 6 otherwise),
@@ -230,6 +231,13 @@ int main(int argc, char** argv) {
   bool has_long = false;
   for (const unsigned long l : pieces) has_long = has_long || l >= 100;
   if ((how == "long-exits" || how == "long-exits-else-wrong") && has_long) return 3;
+  if (how == "long-sleeps" && has_long) {
+#ifdef _WIN32
+    Sleep(INFINITE);
+#else
+    for (;;) pause();
+#endif
+  }
   if (how == "traceback") {
     std::fputs(
         "Traceback (most recent call last):\n  File \"sol.py\", line 3, in <module>\n"
