@@ -145,7 +145,7 @@ std::string_view result_name(const Result& r) {
   return "?";
 }
 
-Result run_test(const Solution& solution, const Place& place, std::string_view input) {
+Result run_test(const Solution& solution, const RunFolder& place, std::string_view input) {
   if (const std::string why = fresh_folder(place.folder); !why.empty())
     return fault("cannot make the folder \"" + quote_path(place.folder) + "\": " + why);
   const std::string task = place.folder + "/vesk.inp";
@@ -260,7 +260,7 @@ Result run_test(const Solution& solution, const Place& place, std::string_view i
   return r;
 }
 
-std::string read_answer(const Place& place) {
+std::string read_answer(const RunFolder& place) {
   std::string bytes;
   const std::string path = place.folder + "/vesk.out";
   // A regular file only, as run_test reads it.
@@ -270,7 +270,7 @@ std::string read_answer(const Place& place) {
   return bytes;
 }
 
-void keep_as(const Place& from, const Place& to) {
+void keep_as(const RunFolder& from, const RunFolder& to) {
   std::error_code ec;
   for (const char* suffix : {"", ".inp", ".err", ".stdout"}) {
     std::filesystem::remove_all(to.folder + suffix, ec);

@@ -69,18 +69,18 @@ std::string_view result_name(const Result& r);
 // copy of the test
 // that the answer is judged against, whatever the solution does to its
 // vesk.inp.
-struct Place {
+struct RunFolder {
   std::string folder;
   std::string input_name;  // how messages name the test's input; the copy's path when empty
 };
 
 // Runs the solution on the test `input` and judges its answer.
-Result run_test(const Solution& solution, const Place& place, std::string_view input);
+Result run_test(const Solution& solution, const RunFolder& place, std::string_view input);
 
 // `place`'s answer, whole (a run's files are at most its output limit).
-std::string read_answer(const Place& place);
+std::string read_answer(const RunFolder& place);
 
 // Moves the files of the run at `from` to `to`, in place of those there.
-void keep_as(const Place& from, const Place& to);
+void keep_as(const RunFolder& from, const RunFolder& to);
 
 }  // namespace vesk::run
