@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gen/arguments.hpp"
 #include "gen/families.hpp"
 #include "judge/options.hpp"
 #include "judge/page.hpp"
@@ -72,8 +73,8 @@ std::string usage() {
          "  --runs K             at most K instances\n"
          "  --seconds S          search for at most S seconds: no instance starts later\n"
          "                       (default 10)\n"
-         "  --shrink-seconds S   then at most S seconds more for running the failure again\n"
-         "                       and shrinking it (default 10); at the end, or on Ctrl-C,\n"
+         "  --shrink-seconds S   then at most S seconds from the failure on for running it\n"
+         "                       again and shrinking it (default 10); at the end, or on Ctrl-C,\n"
          "                       the smallest failing instance so far is reported. A run\n"
          "                       under way ends as it would, so the whole takes at most\n"
          "                       both and one run's wall limit\n" +
@@ -113,12 +114,9 @@ struct Command {
 bool parse(const std::vector<std::string_view>& args, Command& c, std::string& error) {
   vesk::stress::Plan& plan = c.plan;
   std::vector<vesk::OptionSpec> specs = vesk::run::solution_option_specs();
+  const std::vector<vesk::OptionSpec> instance = vesk::gen::instance_option_specs();
+  specs.insert(specs.end(), instance.begin(), instance.end());
   specs.insert(specs.end(), {{"--family", true, true},
-                             {"--n", true},
-                             {"--m", true},
-                             {"--max-length", true},
-                             {"--distinct", true},
-                             {"--line-end", true},
                              {"--seed", true},
                              {"--runs", true},
                              {"--seconds", true},
@@ -138,29 +136,14 @@ bool parse(const std::vector<std::string_view>& args, Command& c, std::string& e
   };
   for (const vesk::CommandLine::Option& o : line.options) {
     if (vesk::run::take_solution_option(o, plan.solution, error)) continue;
-    const std::string_view a = o.name;
     // Out of range, the family says what fits.
-    const auto number = vesk::parse_decimal(o.value, vesk::Overflow::Saturate);
-    std::optional<std::uint64_t>* option = a == "--n"            ? &plan.options.n
-                                           : a == "--m"          ? &plan.options.m
-                                           : a == "--max-length" ? &plan.options.max_length
-                                           : a == "--distinct"   ? &plan.options.distinct
-                                                                 : nullptr;
-    if (option != nullptr) {
-      if (number)
-        *option = number;
-      else
-        refuse(o, "a decimal number");
-    } else if (a == "--family") {
+    if (vesk::gen::take_instance_option(o, plan.options, plan.line_end, error)) continue;
+    const std::string_view a = o.name;
+    if (a == "--family") {
       if (const auto f = vesk::gen::family_named(o.value))
         plan.families.push_back(*f);
       else
         refuse(o, "a family");
-    } else if (a == "--line-end") {
-      if (o.value == "lf" || o.value == "crlf")
-        plan.line_end = o.value == "lf" ? vesk::gen::LineEnd::Lf : vesk::gen::LineEnd::CrLf;
-      else
-        refuse(o, "lf or crlf");
     } else if (a == "--seed") {
       if (const auto seed = vesk::parse_decimal(o.value))
         plan.first_seed = *seed;

@@ -62,11 +62,11 @@ std::string unsolvable_because(vesk::validate::Numbers numbers, double seconds) 
 std::string fault_of(vesk::FileSource& source, const vesk::validate::Invocation& inv,
                      std::string* overview = nullptr) {
   vesk::validate::Numbers numbers;
-  const Result r = vesk::validate::validate_input(source, inv.limits, vesk::validate::kDefaultChunk,
+  const Result r = vesk::validate::validate_input(source, inv.bounds, vesk::validate::kDefaultChunk,
                                                   inv.solvable || overview ? &numbers : nullptr);
   if (r.status == Result::ReadFailed)
     return "cannot read the input: " + std::string(vesk::error_text(source.error()));
-  if (r.valid() && overview) *overview = vesk::validate::overview_log(numbers, inv.limits);
+  if (r.valid() && overview) *overview = vesk::validate::overview_log(numbers, inv.bounds);
 #ifndef VESK_NO_SOLVABLE
   if (r.valid() && inv.solvable) return unsolvable_because(std::move(numbers), inv.solve_seconds);
 #endif

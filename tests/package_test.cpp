@@ -216,6 +216,16 @@ std::vector<std::pair<std::string, Entry>> wrong_solver() {
           {"bin/vesk-solve", file("#!/bin/sh\nprintf '1 5\\n2 3 2\\n'\n")}};
 }
 
+// A folder of programs whose build of the wrong submission greedy.cpp is
+// in fact the solver.
+std::vector<std::pair<std::string, Entry>> passing_wrong_submission() {
+  return {{"bin/vesk-gen", symlink_to("BUILD/vesk-gen")},
+          {"bin/vesk-validate", symlink_to("BUILD/vesk-validate")},
+          {"bin/vesk-check-icpc", symlink_to("BUILD/vesk-check-icpc")},
+          {"bin/vesk-solve", symlink_to("BUILD/vesk-solve")},
+          {"bin/wrong-greedy", symlink_to("BUILD/vesk-solve")}};
+}
+
 // A folder of programs whose output validator rejects every answer.
 std::vector<std::pair<std::string, Entry>> rejecting_validator() {
   return {
@@ -397,6 +407,20 @@ INSTANTIATE_TEST_SUITE_P(
             "rejects it: Wrong sum! Line 1, column 3: group 1 adds up to 5, but its required sum "
             "is 8.\n",
             1},
+        // No two tests alike, the sample included.
+        Row{"list_repeats_a_test",
+            with({"out", "--tests", "list"}, kSources),
+            {{"list", file("random --n 10 --m 3\nequal\nrandom --n 10 --m 3\n")}},
+            "vesk-package: \"list\", line 3 (random --n 10 --m 3): the same test as \"list\", "
+            "line 1 (random --n 10 --m 3)\n",
+            1},
+        // A wrong submission that every test lets pass (here one that solves
+        // the task) is a hole in the tests.
+        Row{"wrong_submission_passes",
+            {"out", "--bin", "bin", "--sources", "BUILD", "--project", "PROJECT"},
+            passing_wrong_submission(),
+            "vesk-package: the wrong submission greedy.cpp passes every test\n",
+            1},
         Row{"test_too_slow",
             {"out", "--tests", "list", "--bin", "bin", "--sources", "BUILD", "--project",
              "PROJECT"},
@@ -524,6 +548,8 @@ TEST_F(Icpc, Tree) {
   std::set<std::string> expected{"problem.yaml",
                                  "domjudge-problem.ini",
                                  "problem_statement/problem.en.tex",
+                                 "problem_statement/problem.en.html",
+                                 "problem.html",
                                  "data/sample/1.in",
                                  "data/sample/1.ans",
                                  "generators/tests.txt",
@@ -567,6 +593,21 @@ TEST_F(Icpc, Tree) {
     EXPECT_NE(fs::status(root() / program).permissions() & fs::perms::others_exec, fs::perms::none)
         << program;
   }
+}
+
+// The statement as DOMjudge shows it: HTML made from the TeX, with the
+// math's symbols, the text's own < escaped and the sample.
+TEST_F(Icpc, StatementAsHtml) {
+  const std::string html = slurp(root() / "problem.html");
+  EXPECT_EQ(slurp(root() / "problem_statement/problem.en.html"), html);
+  for (const char* part :
+       {"<title>Vesk</title>", "<h1>Vesk</h1>", "<h2>Input</h2>", "<h2>Output</h2>",
+        "(<i>1 &le; N &le; 99</i>, <i>1 &le; M &le; 9</i>)",
+        "<i>4&thinsp;294&thinsp;967&thinsp;295</i>", "one group.</p>\n<h2>Input</h2>",
+        "<pre>3 2\n5 3 2\n8 2\n</pre>", "<pre>2 5 3\n1 2\n</pre>"})
+    EXPECT_NE(html.find(part), std::string::npos) << part << "\n" << html;
+  EXPECT_EQ(html.find('$'), std::string::npos) << html;
+  EXPECT_EQ(html.find('\\'), std::string::npos) << html;
 }
 
 TEST_F(Icpc, InputValidatorAcceptsEveryTest) {
@@ -651,7 +692,15 @@ TEST(Polygon, Layout) {
                                  "solutions/order.cpp",
                                  "solutions/reuse.cpp",
                                  "tests/01",
-                                 "tests/01.a"};
+                                 "tests/01.a",
+                                 "statements/english/legend.tex",
+                                 "statements/english/input.tex",
+                                 "statements/english/output.tex",
+                                 "statements/english/notes.tex",
+                                 "statements/english/problem.tex",
+                                 "statements/english/problem-properties.json",
+                                 "statements/english/example.01",
+                                 "statements/english/example.01.a"};
   const bool solver = fs::exists(g_build / "vesk-solve.cpp");
   if (solver) expected.insert("solutions/vesk-solve.cpp");
   std::string script;
@@ -671,6 +720,22 @@ TEST(Polygon, Layout) {
   const std::string xml = slurp(root / "problem.xml");
   EXPECT_NE(xml.find("<test-count>" + std::to_string(tests.size() + 1) + "</test-count>"),
             std::string::npos);
+  // The statement in Polygon's parts, its samples from the sample test.
+  EXPECT_NE(xml.find("path=\"statements/english/problem.tex\" type=\"application/x-tex\""),
+            std::string::npos);
+  EXPECT_EQ(slurp(root / "statements/english/example.01"), slurp(root / "tests/01"));
+  EXPECT_EQ(slurp(root / "statements/english/example.01.a"), slurp(root / "tests/01.a"));
+  const std::string legend = slurp(root / "statements/english/legend.tex");
+  EXPECT_EQ(legend.rfind("You are given $N$ pieces", 0), 0u) << legend;
+  EXPECT_EQ(slurp(root / "statements/english/input.tex").rfind("The first line holds", 0), 0u);
+  EXPECT_EQ(slurp(root / "statements/english/output.tex").rfind("Write the $M$ groups", 0), 0u);
+  const std::string properties = slurp(root / "statements/english/problem-properties.json");
+  for (const char* part :
+       {"\"name\": \"Vesk\"", "\"timeLimit\": 2000", "\"memoryLimit\": 268435456",
+        "\"input\": \"The first line holds $N$ and $M$ ($1 \\\\le N \\\\le 99$",
+        "{\"input\": \"3 2\\n5 3 2\\n8 2\\n\", \"output\": \"2 5 3\\n1 2\\n\", "
+        "\"inputFile\": \"example.01\", \"outputFile\": \"example.01.a\"}"})
+    EXPECT_NE(properties.find(part), std::string::npos) << part << "\n" << properties;
   EXPECT_EQ(xml.find("tag=\"main\"") != std::string::npos, solver);
   // The script holds one generator line a test, numbered after the sample.
   const std::string lines = slurp(root / "script.txt");
@@ -744,8 +809,10 @@ TEST(Polygon, NumbersTestsTwoDigitsAtEveryCount) {
   for (const auto& row : rows) {
     SCOPED_TRACE(std::to_string(row.lines) + " lines");
     WorkFolder w;
-    std::string list;
-    for (int i = 0; i < row.lines; ++i) list += "singletons --n 1 --m 1\n";
+    // Two lines that the wrong submissions fail, then tests of one kind.
+    std::string list = "greedy-killer\nequal\n";
+    for (int i = 2; i < row.lines; ++i)
+      list += "singletons --n 3 --m 3 --seed " + std::to_string(i) + "\n";
     w.put("list", file(list));
     const RunResult o =
         run_in(w.root(), w.work(), with(package_args("polygon"), {"--polygon", "--tests", "list"}));
@@ -770,7 +837,8 @@ TEST(Package, NotesADynamicValidator) {
   WorkFolder w;
   const fs::path bin = w.work() / "bin";
   fs::create_directories(bin);
-  for (const char* p : {"vesk-gen", "vesk-validate", "vesk-solve"})
+  for (const char* p :
+       {"vesk-gen", "vesk-validate", "vesk-solve", "wrong-greedy", "wrong-order", "wrong-reuse"})
     fs::create_symlink(g_build / p, bin / p);
   fs::create_symlink(g_dynamic_icpc, bin / "vesk-check-icpc");
   w.put("list", file("random --n 10 --m 3\n"));

@@ -21,20 +21,20 @@ namespace {
 using test::ValidateCase;
 using validate::Result;
 
-validate::Limits limits_of(const std::vector<std::string>& args) {
+validate::Bounds bounds_of(const std::vector<std::string>& args) {
   const validate::Invocation inv = validate::parse_arguments(args);
   EXPECT_EQ(inv.error, "");
-  return inv.limits;
+  return inv.bounds;
 }
 
 class ValidateTable : public ::testing::TestWithParam<ValidateCase> {};
 
 TEST_P(ValidateTable, SameMessageAtEveryBufferSize) {
   const ValidateCase& c = GetParam();
-  const validate::Limits limits = limits_of(c.args);
+  const validate::Bounds bounds = bounds_of(c.args);
   for (std::size_t size : test::kBufferSizes) {
     StringSource src(c.input);
-    const Result r = validate::validate_input(src, limits, size);
+    const Result r = validate::validate_input(src, bounds, size);
     EXPECT_EQ(r.status, c.message.empty() ? Result::Valid : Result::Invalid) << "buffer " << size;
     EXPECT_EQ(r.message(), c.message) << "buffer " << size;
   }
@@ -65,7 +65,7 @@ TEST(Validate, AReadFailureIsNoVerdict) {
   EXPECT_EQ(r.message(), "");
 }
 
-// Options: the limits they set, and what is wrong with them.
+// Options: the bounds they set, and what is wrong with them.
 struct OptionCase {
   std::vector<std::string> args;
   std::string error;
@@ -105,10 +105,10 @@ TEST(ValidateOptions, Table) {
   }
   const validate::Invocation inv = validate::parse_arguments(
       {"--max-n", "7", "--max-m=8", "--max-length", "9", "--line-end=crlf", "x", "-"});
-  EXPECT_EQ(inv.limits.max_n, 7u);
-  EXPECT_EQ(inv.limits.max_m, 8u);
-  EXPECT_EQ(inv.limits.max_length, 9u);
-  EXPECT_EQ(inv.limits.line_end, validate::LineEnd::CrLf);
+  EXPECT_EQ(inv.bounds.max_n, 7u);
+  EXPECT_EQ(inv.bounds.max_m, 8u);
+  EXPECT_EQ(inv.bounds.max_length, 9u);
+  EXPECT_EQ(inv.bounds.line_end, validate::LineEnd::CrLf);
   EXPECT_EQ(inv.files, (std::vector<std::string>{"x", "-"}));
 }
 
@@ -166,9 +166,9 @@ Verdict check(const Instance& task, const std::vector<std::int64_t>& answer) {
 bool passes_validator(const Instance& task) {
   const std::string text = task.text();
   StringSource src(text);
-  validate::Limits limits;
-  limits.max_n = limits.max_m = 1000;
-  return validate::validate_input(src, limits).valid();
+  validate::Bounds bounds;
+  bounds.max_n = bounds.max_m = 1000;
+  return validate::validate_input(src, bounds).valid();
 }
 
 // A random answer: groups of lengths, zeros, repeats and lengths written

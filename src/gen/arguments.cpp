@@ -6,6 +6,7 @@
 
 #include "gen/random.hpp"
 #include "support/arguments.hpp"
+#include "support/quote.hpp"
 #include "support/task_limits.hpp"
 
 namespace vesk::gen {
@@ -18,15 +19,59 @@ Command failed(Command c, std::string why) {
 
 }  // namespace
 
+std::vector<OptionSpec> instance_option_specs() {
+  return {{"--n", true},
+          {"--m", true},
+          {"--max-length", true},
+          {"--distinct", true},
+          {"--line-end", true}};
+}
+
+bool take_instance_option(const CommandLine::Option& o, Options& options, LineEnd& line_end,
+                          std::string& error) {
+  const std::string_view name = o.name, value = o.value;
+  auto fail = [&](const std::string& why) {
+    if (error.empty()) error = std::string(name) + why + ", not \"" + quote_bytes(value) + "\"";
+  };
+  if (name == "--line-end") {
+    if (value == "lf")
+      line_end = LineEnd::Lf;
+    else if (value == "crlf")
+      line_end = LineEnd::CrLf;
+    else
+      fail(" is lf or crlf");
+    return true;
+  }
+  std::optional<std::uint64_t>* const target = name == "--n"            ? &options.n
+                                               : name == "--m"          ? &options.m
+                                               : name == "--max-length" ? &options.max_length
+                                               : name == "--distinct"   ? &options.distinct
+                                                                        : nullptr;
+  if (target == nullptr) return false;
+  *target = parse_decimal(value, Overflow::Saturate);
+  if (!*target) fail(" takes a decimal number");
+  return true;
+}
+
+std::string command_line(Family family, const Options& options, LineEnd line_end,
+                         std::uint64_t seed) {
+  std::string s = std::string("vesk-gen ") + family_name(family);
+  const auto add = [&](const char* name, const std::optional<std::uint64_t>& v) {
+    if (v) s += std::string(" ") + name + " " + std::to_string(*v);
+  };
+  add("--n", options.n);
+  add("--m", options.m);
+  add("--max-length", options.max_length);
+  add("--distinct", options.distinct);
+  if (line_end == LineEnd::CrLf) s += " --line-end crlf";
+  return s + " --seed " + std::to_string(seed);
+}
+
 Command parse_command(const std::vector<std::string_view>& args) {
   Command c;
-  const CommandLine line = parse_command_line(args, {{"--n", true},
-                                                     {"--m", true},
-                                                     {"--max-length", true},
-                                                     {"--distinct", true},
-                                                     {"--line-end", true},
-                                                     {"--seed", true},
-                                                     {"--answer", true}});
+  std::vector<OptionSpec> specs = instance_option_specs();
+  specs.insert(specs.end(), {{"--seed", true}, {"--answer", true}});
+  const CommandLine line = parse_command_line(args, specs);
   if (line.action == CommandLine::Help) c.action = Command::Help;
   if (line.action == CommandLine::Version) c.action = Command::Version;
   if (c.action != Command::Generate) return c;
@@ -47,34 +92,25 @@ Command parse_command(const std::vector<std::string_view>& args) {
   std::optional<std::uint64_t> seed;
   for (const CommandLine::Option& o : line.options) {
     const std::string_view name = o.name, value = o.value;
-    const std::string quoted = "\"" + std::string(value) + "\"";
     if (name == "--answer") {
       c.answer_path = std::string(value);
       continue;
     }
-    if (name == "--line-end") {
-      if (value == "lf")
-        c.line_end = LineEnd::Lf;
-      else if (value == "crlf")
-        c.line_end = LineEnd::CrLf;
-      else
-        return failed(c, "--line-end is lf or crlf, not " + quoted);
+    // The seed comes from the options that shape the instance, but the
+    // line end.
+    if (name != "--line-end") {
+      hashed.push_back(name);
+      hashed.push_back(value);
+    }
+    std::string error;
+    if (take_instance_option(o, c.options, c.line_end, error)) {
+      if (!error.empty()) return failed(c, error);
       continue;
     }
-    hashed.push_back(name);
-    hashed.push_back(value);
-    std::optional<std::uint64_t>* target = name == "--n"            ? &c.options.n
-                                           : name == "--m"          ? &c.options.m
-                                           : name == "--max-length" ? &c.options.max_length
-                                           : name == "--distinct"   ? &c.options.distinct
-                                                                    : &seed;
-    // A count beyond 2^64 - 1 becomes 2^64 - 1, so that the family reports
-    // its range; a seed must fit.
-    *target = parse_decimal(value, target == &seed ? Overflow::Refuse : Overflow::Saturate);
-    if (!*target) {
-      return failed(c, std::string(name) + " takes a decimal number" +
-                           (target == &seed ? " up to 18446744073709551615" : "") + ", not " +
-                           quoted);
+    seed = parse_decimal(value);  // --seed: it must fit
+    if (!seed) {
+      return failed(c, "--seed takes a decimal number up to 18446744073709551615, not \"" +
+                           quote_bytes(value) + "\"");
     }
   }
   if (c.family == Family::Unsolvable && c.answer_path)

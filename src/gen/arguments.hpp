@@ -11,6 +11,7 @@
 
 #include "gen/families.hpp"
 #include "gen/instance.hpp"
+#include "support/arguments.hpp"
 
 namespace vesk::gen {
 
@@ -29,6 +30,21 @@ struct Command {
 
 // `args` leaves out the program's name.
 Command parse_command(const std::vector<std::string_view>& args);
+
+// The options that shape an instance, --n, --m, --max-length, --distinct
+// and --line-end, for vesk-gen and for the programs that generate as it
+// does (vesk-stress).
+std::vector<OptionSpec> instance_option_specs();
+// Takes `o` into `options` or `line_end` where it is one of those: true
+// then, with `error` set to what is wrong with its value, in vesk-gen's
+// words, where nothing was wrong before. A count beyond 2^64 - 1 becomes
+// 2^64 - 1, so that the family reports its range.
+bool take_instance_option(const CommandLine::Option& o, Options& options, LineEnd& line_end,
+                          std::string& error);
+// The vesk-gen command line that writes the instance of `family` with
+// `options`, `line_end` and `seed`, as parse_command reads it back.
+std::string command_line(Family family, const Options& options, LineEnd line_end,
+                         std::uint64_t seed);
 
 std::string usage_text();
 

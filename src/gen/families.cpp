@@ -318,6 +318,12 @@ std::optional<Family> family_named(std::string_view name) {
   return std::nullopt;
 }
 
+const char* family_name(Family family) {
+  for (const FamilyInfo& f : kFamilies)
+    if (f.family == family) return f.name;
+  return "?";
+}
+
 Generated generate(Family family, const Options& o, std::uint64_t seed) {
   using families_detail::Request;
   const char* name = "";

@@ -44,6 +44,8 @@ inline constexpr FamilyInfo kFamilies[] = {
 };
 
 std::optional<Family> family_named(std::string_view name);
+// The name of `family`, as family_named takes it.
+const char* family_name(Family family);
 
 // Absent options take the family's defaults.
 struct Options {

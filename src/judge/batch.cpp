@@ -38,7 +38,7 @@ bool read_whole(const std::string& path, std::string& bytes, std::string& error)
 // The picture of a failing answer that the checker judged, drawn while
 // its folder is there. Only a regular file is read again: anything else
 // could make the second reading wait.
-void draw_failure(const Place& place, Row& row) {
+void draw_failure(const RunFolder& place, Row& row) {
   const Result& r = row.result;
   if (r.kind != Kind::Checked || r.accepted()) return;
   const std::string answer = place.folder + "/vesk.out";
@@ -79,8 +79,8 @@ BatchResult judge_all(const std::vector<TestCase>& tests, const Batch& batch) {
       }
       char number[24];
       std::snprintf(number, sizeof number, "%03zu-", i + 1);
-      const Place place{temp.path() + "/" + number + safe_component(tests[i].name),
-                        tests[i].input_path};
+      const RunFolder place{temp.path() + "/" + number + safe_component(tests[i].name),
+                            tests[i].input_path};
       std::string input, error;
       Result r;
       bool tests_fault = false;

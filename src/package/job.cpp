@@ -2,9 +2,12 @@
 #include "package/job.hpp"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "package/elf.hpp"
@@ -111,6 +114,41 @@ bool Job::copy_text(const std::string& from, const std::string& relative) {
   return put(relative, with_lf(bytes));
 }
 
+bool Job::read_text(const std::string& from, std::string& text) {
+  if (!ok()) return false;
+  if (std::string why = read_or_why(from, text); !why.empty()) return fail(why);
+  text = with_lf(text);
+  return true;
+}
+
+bool Job::statement(Statement& s) {
+  const std::string path = project("package/problem.en.tex");
+  std::string tex;
+  if (!read_text(path, tex)) return false;
+  if (std::string why = parse_statement(tex, s); !why.empty())
+    return fail(shown(path) + ": the statement has " + why);
+  return true;
+}
+
+std::vector<Sample> Job::samples() {
+  Sample one;
+  read_text(project("examples/vesk.inp"), one.input);
+  read_text(project("examples/vesk.out"), one.answer);
+  return {one};
+}
+
+bool Job::on_path(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path != nullptr ? path : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string dir(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
 std::string Job::where(const TestSpec& t) const {
   return shown(list_path_) + ", line " + std::to_string(t.line) + " (" + command_of(t) + ")";
 }
@@ -135,7 +173,43 @@ bool Job::generate(const TestSpec& t, const std::string& in, const std::string& 
 bool Job::check(const std::string& what, const std::string& in, const std::string& ans) {
   if (!ok()) return false;
   const std::string why = checker_.check(folder_.path_of(in), folder_.path_of(ans));
-  return why.empty() || fail(what + ": " + why);
+  if (!why.empty()) return fail(what + ": " + why);
+  checked_.push_back({what, folder_.path_of(in), folder_.path_of(ans)});
+  return true;
+}
+
+void Job::check_all_tests() {
+  if (!ok()) return;
+  // A test that another one repeats byte for byte judges nothing new.
+  std::map<std::string, const Checked*> seen;
+  for (const Checked& t : checked_) {
+    std::string bytes;
+    if (std::string why = read_or_why(t.in, bytes); !why.empty()) return (void)fail(why);
+    const auto [at, fresh] = seen.emplace(std::move(bytes), &t);
+    if (!fresh) return (void)fail(t.what + ": the same test as " + at->second->what);
+  }
+  std::vector<std::string> unbuilt;
+  for (const std::string& source : wrong_solutions()) {
+    const std::string file = source.substr(source.rfind('/') + 1);
+    const std::string program = bin(("wrong-" + file.substr(0, file.rfind('.'))).c_str());
+    std::error_code ec;
+    if (!fs::is_regular_file(program, ec)) {
+      unbuilt.push_back(file);
+      continue;
+    }
+    bool caught = false;
+    for (const Checked& t : checked_) {
+      if (!ok()) return;
+      if ((caught = checker_.catches(program, t.in, t.ans))) break;
+    }
+    if (!caught) return (void)fail("the wrong submission " + file + " passes every test");
+  }
+  if (!unbuilt.empty()) {
+    std::string names;
+    for (const std::string& n : unbuilt) names += (names.empty() ? "" : ", ") + n;
+    note("the wrong submissions " + names + " were not run on the tests: " + shown(o_.bin_dir) +
+         " holds no build of them (wrong-NAME, as the build makes them)");
+  }
 }
 
 void Job::note_if_dynamic(const std::string& program) {

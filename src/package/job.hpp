@@ -10,6 +10,7 @@
 #include "package/checks.hpp"
 #include "package/folder.hpp"
 #include "package/interrupt.hpp"
+#include "package/statement.hpp"
 #include "package/test_list.hpp"
 #include "package/writer.hpp"
 
@@ -51,6 +52,13 @@ class Job {
   bool copy(const std::string& from, const std::string& relative, bool executable = false);
   // The file's bytes, with each CR LF made LF.
   bool copy_text(const std::string& from, const std::string& relative);
+  // Reads the file `from`, with each CR LF made LF, into `text`.
+  bool read_text(const std::string& from, std::string& text);
+  // The statement, package/problem.en.tex, in its parts; and the samples.
+  bool statement(Statement& s);
+  std::vector<Sample> samples();
+  // Whether a program is on the PATH.
+  static bool on_path(const char* program);
   // Runs vesk-gen on one line of the list, into `in` and `ans`.
   bool generate(const TestSpec& t, const std::string& in, const std::string& ans);
   // Refuses the package unless the test passes the checks of
@@ -62,6 +70,11 @@ class Job {
   void note_if_dynamic(const std::string& program);
   // The wrong solutions in package/wrong_answer, by name.
   std::vector<std::string> wrong_solutions();
+
+  // The checks over all the tests, once every one is written: no two are
+  // alike, and each wrong submission that the build made (wrong-NAME in
+  // --bin, for package/wrong_answer/NAME.cpp) fails at least one.
+  void check_all_tests();
 
   // After a failure, takes back exactly what was made.
   void finish();
@@ -76,6 +89,10 @@ class Job {
   TestList tests_;
   std::string list_text_;
   std::string list_path_;
+  struct Checked {
+    std::string what, in, ans;
+  };
+  std::vector<Checked> checked_;  // every test that passed check(), in order
 };
 
 bool write_icpc(Job& job);

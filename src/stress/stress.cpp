@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "gen/arguments.hpp"
 #include "judge/process.hpp"
 
 namespace vesk::stress {
@@ -11,12 +12,6 @@ namespace {
 
 double since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-const char* family_name(gen::Family f) {
-  for (const gen::FamilyInfo& info : gen::kFamilies)
-    if (info.family == f) return info.name;
-  return "?";
 }
 
 // Pieces, groups and longest length of each size step before the
@@ -99,16 +94,7 @@ std::string step_text(const SizeStep& step) {
 
 std::string gen_command(const Plan& plan, gen::Family family, const gen::Options& options,
                         std::uint64_t seed) {
-  std::string s = std::string("vesk-gen ") + family_name(family);
-  const auto add = [&](const char* name, const std::optional<std::uint64_t>& v) {
-    if (v) s += std::string(" ") + name + " " + std::to_string(*v);
-  };
-  add("--n", options.n);
-  add("--m", options.m);
-  add("--max-length", options.max_length);
-  add("--distinct", options.distinct);
-  if (plan.line_end == gen::LineEnd::CrLf) s += " --line-end crlf";
-  return s + " --seed " + std::to_string(seed);
+  return gen::command_line(family, options, plan.line_end, seed);
 }
 
 std::string check_plan(const Plan& plan) {
@@ -139,8 +125,8 @@ Found stress(const Plan& plan, const Events& events) {
   }
   // Each run in "run"; the last that failed as the first did is moved to
   // "failed", whose answer is the one reported (and kept).
-  const run::Place place{temp.path() + "/run", ""};
-  const run::Place failed{temp.path() + "/failed", ""};
+  const run::RunFolder place{temp.path() + "/run", ""};
+  const run::RunFolder failed{temp.path() + "/failed", ""};
   const auto start = std::chrono::steady_clock::now();
   const std::vector<SizeStep> steps = size_steps(plan);
   std::size_t step = 0;
@@ -200,10 +186,11 @@ Found stress(const Plan& plan, const Events& events) {
     run::keep_as(place, failed);
     found.answer = run::read_answer(failed);
 
-    // Retries and shrinking end by the search's time and their own; a run
-    // under way then ends as it would, so the whole lasts at most both
-    // bounds and one run's wall limit.
-    const double deadline = plan.seconds + plan.shrink_seconds;
+    // Retries and shrinking have their own time from the failure on, and
+    // end by both bounds from the start at the latest; a run under way
+    // then ends as it would, so the whole lasts at most both bounds and
+    // one run's wall limit.
+    const double deadline = std::min(found.seconds_to_failure, plan.seconds) + plan.shrink_seconds;
     const auto shrink_start = std::chrono::steady_clock::now();
     const auto stopped = [&] {
       if (!found.cut.empty()) return true;

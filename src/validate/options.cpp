@@ -55,9 +55,9 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
       else if (a == "--testCase" && !parse_decimal_in(value, 1, kMaxTestCase))
         fail("--testCase needs a number from 1 to " + std::to_string(kMaxTestCase));
     } else if (a == "--max-n" || a == "--max-m" || a == "--max-length") {
-      std::uint64_t& limit = a == "--max-n"   ? inv.limits.max_n
-                             : a == "--max-m" ? inv.limits.max_m
-                                              : inv.limits.max_length;
+      std::uint64_t& limit = a == "--max-n"   ? inv.bounds.max_n
+                             : a == "--max-m" ? inv.bounds.max_m
+                                              : inv.bounds.max_length;
       if (const auto v = parse_decimal_in(value, 1, kMaxTotal))
         limit = *v;
       else
@@ -73,9 +73,9 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
         fail("--solve-seconds needs a number from 1 to 86400");
     } else if (a == "--line-end") {
       if (value == "lf")
-        inv.limits.line_end = LineEnd::Lf;
+        inv.bounds.line_end = LineEnd::Lf;
       else if (value == "crlf")
-        inv.limits.line_end = LineEnd::CrLf;
+        inv.bounds.line_end = LineEnd::CrLf;
       else
         fail("--line-end needs lf or crlf");
     }

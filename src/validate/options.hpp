@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The command line of vesk-validate: which convention it follows, its
-// limits and the files it validates.
+// bounds and the files it validates.
 #pragma once
 
 #include <string>
@@ -18,7 +18,7 @@ enum class Convention {
 
 struct Invocation {
   Convention convention = Convention::Testlib;
-  Limits limits;
+  Bounds bounds;
   std::vector<std::string> files;
   // With --solvable, a valid input must also have a split, which the exact
   // solver looks for within `solve_seconds`.

@@ -20,7 +20,7 @@ std::string feature(const char* name, bool hit) {
 
 }  // namespace
 
-std::string overview_log(const Numbers& numbers, const Limits& limits) {
+std::string overview_log(const Numbers& numbers, const Bounds& bounds) {
   // Sorted, the bounds stand at the ends, and repeated lengths side by side.
   std::vector<std::uint32_t> l = numbers.lengths, s = numbers.sums;
   std::sort(l.begin(), l.end());
@@ -29,8 +29,8 @@ std::string overview_log(const Numbers& numbers, const Limits& limits) {
   std::uint64_t total = 0;
   for (const std::uint32_t v : l) total += v;
   // A valid input has N, M >= 1.
-  return bound("length", l[0] == 1, l.back() == limits.max_length) +
-         bound("m", m == 1, m == limits.max_m) + bound("n", n == 1, n == limits.max_n) +
+  return bound("length", l[0] == 1, l.back() == bounds.max_length) +
+         bound("m", m == 1, m == bounds.max_m) + bound("n", n == 1, n == bounds.max_n) +
          bound("sum", s[0] == 1, s.back() == kMaxTotal) +
          bound("total", total == std::max(n, m), total == kMaxTotal) +
          feature("CR LF", numbers.line_end == LineEnd::CrLf) +

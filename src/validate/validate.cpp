@@ -237,8 +237,8 @@ struct Number {
 
 class InputValidator {
  public:
-  InputValidator(ByteSource& source, const Limits& limits, std::size_t chunk, Numbers* numbers)
-      : in_(source, chunk), limits_(limits), numbers_(numbers) {}
+  InputValidator(ByteSource& source, const Bounds& bounds, std::size_t chunk, Numbers* numbers)
+      : in_(source, chunk), bounds_(bounds), numbers_(numbers) {}
 
   Result run() {
     check_all();
@@ -252,10 +252,10 @@ class InputValidator {
  private:
   bool check_all() {
     Number n, m;
-    if (!number({Item::N, 0}, false, n) || !count_in_range("N", n, limits_.max_n, "--max-n"))
+    if (!number({Item::N, 0}, false, n) || !count_in_range("N", n, bounds_.max_n, "--max-n"))
       return false;
     if (!blank({Item::N, 0}, {Item::M, 0})) return false;
-    if (!number({Item::M, 0}, true, m) || !count_in_range("M", m, limits_.max_m, "--max-m"))
+    if (!number({Item::M, 0}, true, m) || !count_in_range("M", m, bounds_.max_m, "--max-m"))
       return false;
     if (!line_end({Item::M, 0}, "the two numbers N and M", false)) return false;
 
@@ -263,7 +263,7 @@ class InputValidator {
     for (std::uint64_t i = 1; i <= n.value; ++i) {
       // The fast path adds the numbers up without keeping them.
       if (i > 1 && i < n.value && numbers_ == nullptr) {
-        i += in_.take_plain_numbers(n.value - i, limits_.max_length, total);
+        i += in_.take_plain_numbers(n.value - i, bounds_.max_length, total);
       }
       Number l;
       if (!number({Item::Length, i}, i > 1, l) || !length_in_range(i, l, total)) return false;
@@ -301,7 +301,7 @@ class InputValidator {
   }
 
   bool length_in_range(std::uint64_t i, const Number& x, std::uint64_t& total) {
-    if (!x.overflow && x.value != 0 && x.value <= limits_.max_length &&
+    if (!x.overflow && x.value != 0 && x.value <= bounds_.max_length &&
         total + x.value <= kMaxTotal) {
       total += x.value;
       return true;
@@ -313,9 +313,9 @@ class InputValidator {
                                 "vesk-check take 0 in an answer any number of times, so a wrong "
                                 "answer could pass");
     }
-    if (x.above(limits_.max_length)) {
+    if (x.above(bounds_.max_length)) {
       return fault_at(x.at, name + " is " + x.text() + ", more than --max-length " +
-                                std::to_string(limits_.max_length) + x.wrap_note());
+                                std::to_string(bounds_.max_length) + x.wrap_note());
     }
     total += x.value;
     if (total > kMaxTotal) {
@@ -405,7 +405,7 @@ class InputValidator {
 
   bool take_line_end(LineEnd kind, std::size_t bytes) {
     const char* const name = kind == LineEnd::Lf ? "LF" : "CR LF";
-    if (limits_.line_end != LineEnd::Any && limits_.line_end != kind) {
+    if (bounds_.line_end != LineEnd::Any && bounds_.line_end != kind) {
       return fault(std::string("this line ends in ") + name + ", but --line-end " +
                    (kind == LineEnd::Lf ? "crlf demands CR LF" : "lf demands LF"));
     }
@@ -474,7 +474,7 @@ class InputValidator {
   }
 
   ByteWindow in_;
-  const Limits& limits_;
+  const Bounds& bounds_;
   Numbers* numbers_;
   LineEnd kind_ = LineEnd::Any;  // the kind of line end the file uses, once one is seen
   Result result_;
@@ -482,9 +482,9 @@ class InputValidator {
 
 }  // namespace
 
-Result validate_input(ByteSource& source, const Limits& limits, std::size_t chunk,
+Result validate_input(ByteSource& source, const Bounds& bounds, std::size_t chunk,
                       Numbers* numbers) {
-  return InputValidator(source, limits, chunk, numbers).run();
+  return InputValidator(source, bounds, chunk, numbers).run();
 }
 
 }  // namespace vesk::validate

@@ -27,7 +27,7 @@ inline constexpr std::uint64_t kMaxTotal = 4294967295u;  // the checker adds mod
 
 enum class LineEnd { Any, Lf, CrLf };
 
-struct Limits {
+struct Bounds {
   std::uint64_t max_n = kTaskMaxN;
   std::uint64_t max_m = kTaskMaxM;
   std::uint64_t max_length = kMaxTotal;
@@ -58,7 +58,7 @@ inline constexpr std::size_t kDefaultChunk = 128 * 1024;
 // Validates the bytes of `source`, read `chunk` bytes (at least 1) at a time.
 // With `numbers`, it also keeps the lengths and sums there; they are whole
 // only when the input is valid.
-Result validate_input(ByteSource& source, const Limits& limits, std::size_t chunk = kDefaultChunk,
+Result validate_input(ByteSource& source, const Bounds& bounds, std::size_t chunk = kDefaultChunk,
                       Numbers* numbers = nullptr);
 
 }  // namespace vesk::validate
