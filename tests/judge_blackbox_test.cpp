@@ -1042,6 +1042,12 @@ TEST(Several, HtmlReport) {
       "data-verdict=\"WrongSum\"", "class=\"group fault\"", ", not "};
   for (const std::string& part : parts)
     EXPECT_NE(shrunk.find(part), std::string::npos) << part << "\n" << shrunk;
+  // A page written over a test does not empty it before it is judged.
+  const RunResult over_test =
+      run_tool(w, "vesk-judge", {"--tests", "t", "--html", "t/1.in", g_behave.string(), "right"});
+  EXPECT_EQ(over_test.status, 0) << over_test.out << over_test.err;
+  EXPECT_EQ(slurp(w.work() / "t/1.in").rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_FALSE(fs::exists(w.work() / "t/1.in.part"));
   // A page that cannot be written is found before any test runs.
   const RunResult cannot =
       run_tool(w, "vesk-judge",
