@@ -1071,11 +1071,13 @@ TEST(Sources, CompiledOnceOrRunByPython) {
 TEST(Several, SideBySide) {
   WorkFolder w;
   put_tests(w, {{"t/1.in", "3 1\n1 2 3\n6\n"}, {"t/2.in", "2 1\n100 5\n105\n"}});
-  const std::string right = "'" + g_behave.string() + "' right";
-  const std::string wrong = "'" + g_behave.string() + "' long-fails";
-  const RunResult r =
-      run_tool(w, "vesk-judge",
-               {"--tests", "t", "--csv", "out.csv", "--solution", right, "--solution", wrong});
+  // Each column is named by its words, as the command split them.
+  const std::string right = g_behave.string() + " right";
+  const std::string wrong = g_behave.string() + " long-fails";
+  const RunResult r = run_tool(
+      w, "vesk-judge",
+      {"--tests", "t", "--csv", "out.csv", "--solution", "'" + g_behave.string() + "' right",
+       "--solution", "\"" + g_behave.string() + "\" long-\\fails"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(

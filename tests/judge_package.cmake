@@ -42,13 +42,16 @@ foreach(wrong IN LISTS WRONG)
   expect_shrunk_small(${wrong} "${shrunk}")
 endforeach()
 
-# The four side by side, as a coach shows them to a class.
-set(solutions --solution "'${ACCEPTED}'")
-foreach(wrong IN LISTS WRONG)
-  list(APPEND solutions --solution "'${wrong}'")
+# The four side by side, as a coach shows them to a class: from the build
+# folder, so that the page names each by its path there.
+set(solutions)
+foreach(program IN LISTS ACCEPTED WRONG)
+  file(RELATIVE_PATH program ${BUILD} ${program})
+  list(APPEND solutions --solution "'./${program}'")
 endforeach()
 execute_process(COMMAND ${BUILD}/vesk-judge --tests ${data} --stdio -j 4 --html ${REPORT}
                         --csv ${REPORT}.csv ${solutions}
+                WORKING_DIRECTORY ${BUILD}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(NOT rc EQUAL 1)
