@@ -192,16 +192,18 @@ int judge(Command& c) {
   const vesk::run::TestSet set = vesk::run::find_tests(c.tests);
   if (!set.error.empty()) return complain(set.error, 3);
   // A report file that cannot be written is found before the tests run,
-  // and one that is a test's input is refused: it is written only at the
-  // end, whole (see replace_file), so an interrupted run leaves it as it
-  // was.
+  // and a CSV that is a test's input is refused. Each is written only at
+  // the end, whole (see replace_file), so an interrupted run leaves it as
+  // it was.
   const auto file_fault = [&](const std::string& path, int e) {
     return complain(
         "cannot write \"" + vesk::quote_path(path) + "\": " + std::string(vesk::error_text(e)), 2);
   };
   for (const std::string* report : {&c.csv, &c.html}) {
     if (report->empty()) continue;
-    for (const vesk::run::TestCase& t : set.tests) {
+    // The CSV never goes over a test; a page may, once the run is over.
+    for (std::size_t k = 0; report == &c.csv && k < set.tests.size(); ++k) {
+      const vesk::run::TestCase& t = set.tests[k];
       std::error_code ec;
       if (std::filesystem::equivalent(*report, t.input_path, ec))
         return complain("\"" + vesk::quote_path(*report) + "\" is the input of the test \"" +
