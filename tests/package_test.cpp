@@ -550,6 +550,7 @@ TEST_F(Icpc, Tree) {
                                  "problem_statement/problem.en.tex",
                                  "problem_statement/problem.en.html",
                                  "problem.html",
+                                 "README.md",
                                  "data/sample/1.in",
                                  "data/sample/1.ans",
                                  "generators/tests.txt",
@@ -607,6 +608,12 @@ TEST_F(Icpc, StatementAsHtml) {
         "<pre>3 2\n5 3 2\n8 2\n</pre>", "<pre>2 5 3\n1 2\n</pre>"})
     EXPECT_NE(html.find(part), std::string::npos) << part << "\n" << html;
   EXPECT_EQ(html.find('$'), std::string::npos) << html;
+  // And a README for a co-organiser, with the limits and the count.
+  const std::string readme = slurp(root() / "README.md");
+  for (const std::string& part : std::vector<std::string>{
+           "memory limit (256 MiB)", "time limit (2 s)",
+           "the " + std::to_string(listed_tests().size()) + " secret tests", "verifyproblem -p"})
+    EXPECT_NE(readme.find(part), std::string::npos) << part << "\n" << readme;
   EXPECT_EQ(html.find('\\'), std::string::npos) << html;
 }
 
@@ -700,7 +707,8 @@ TEST(Polygon, Layout) {
                                  "statements/english/problem.tex",
                                  "statements/english/problem-properties.json",
                                  "statements/english/example.01",
-                                 "statements/english/example.01.a"};
+                                 "statements/english/example.01.a",
+                                 "README.md"};
   const bool solver = fs::exists(g_build / "vesk-solve.cpp");
   if (solver) expected.insert("solutions/vesk-solve.cpp");
   std::string script;

@@ -16,6 +16,46 @@ std::string polygon_test(std::size_t number) {
   return s.size() < 2 ? "0" + s : s;
 }
 
+// For a co-organiser: what is where, the limits and why, how to load it
+// into each reader and how to make it again.
+std::string readme(std::size_t tests) {
+  return "# vesk: the Polygon package\n"
+         "\n"
+         "Written by vesk-package from vesk-check's tests, validators and solutions.\n"
+         "\n"
+         "- `problem.xml`: the name, the limits (" +
+         std::to_string(kTimeLimitSeconds) + " s, " + std::to_string(kMemoryLimitMiB) +
+         " MiB), the " + std::to_string(tests) +
+         " tests, the checker, the validator, the solutions.\n"
+         "- `statements/english/`: the statement in Polygon's parts, with the sample.\n"
+         "- `files/check.cpp` (also `check.cpp`): the checker, a testlib checker in one C++17 "
+         "file;\n"
+         "  it includes the `testlib.h` that each judge puts beside it, and none is shipped.\n"
+         "- `files/vesk-validate.cpp`, `files/vesk-gen.cpp`: the validator and the generator.\n"
+         "- `tests/01` ... (numbered `%02d`): test 1 is the sample; `script.txt` holds the line "
+         "of\n"
+         "  vesk-gen that made each other test. Each `.a` is one planted split: any valid split\n"
+         "  is accepted, as the checker judges it.\n"
+         "- `solutions/`: the exact solver (main) and three wrong heuristics (wrong answer).\n"
+         "\n"
+         "**Limits.** Every test was checked before the package was written: the validator\n"
+         "accepts it (N <= 99, M <= 9), the checker accepts its planted split, the main solution\n"
+         "solves it within a tenth of the time limit in CPU time, no two tests are alike, and "
+         "each\n"
+         "wrong solution fails at least one.\n"
+         "\n"
+         "**Loading.**\n"
+         "- Polygon: upload `files/check.cpp` as the checker, `files/vesk-validate.cpp` as the\n"
+         "  validator, `files/vesk-gen.cpp` as a source, the solutions, test 1 by hand as the\n"
+         "  sample, and `script.txt` as the test script.\n"
+         "- CMS: `cmsImportTask -L polygon vesk` (the task takes this folder's name).\n"
+         "- DOMjudge or Kattis: `polygon-to-icpc vesk OUT`, or the ICPC package.\n"
+         "\n"
+         "**Making it again**, from vesk-check's build folder:\n"
+         "`build/vesk-package DIR/vesk --polygon --tests LIST`, LIST holding the lines of\n"
+         "`script.txt` without `vesk-gen` and the file name.\n";
+}
+
 constexpr const char* kNotes =
     "Any split that meets the rules is accepted; the sample's answer shows one of them.";
 
@@ -79,6 +119,7 @@ bool write_polygon(Job& job) {
     test_rows += "                <test cmd=\"" + xml_escape(cmd) + "\" method=\"generated\"/>\n";
   }
   job.put("script.txt", script);
+  job.put("README.md", readme(count));
 
   std::string solutions;
   const auto solution = [&solutions](const std::string& path, const char* tag) {
