@@ -263,6 +263,12 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             "vesk-package: unknown option \"--zip\"; see vesk-package --help\n",
             2},
+        Row{"file_names_without_polygon",
+            {"out", "--file-names"},
+            {},
+            "vesk-package: --file-names is for --polygon, whose format names the files; see "
+            "vesk-package --help\n",
+            2},
         Row{"two_folders",
             {"out", "other"},
             {},
@@ -799,6 +805,36 @@ TEST(Package, OutOfMemoryIsOneLine) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "vesk-package: out of memory\n");
   EXPECT_FALSE(fs::exists(w.work() / "out"));
+}
+
+// With the olympiad's file names, Polygon's judging names vesk.inp and
+// vesk.out, and the solutions read and write them: the main one, compiled
+// as a judge compiles it, solves a test from vesk.inp with standard input
+// empty, and vesk-check accepts its vesk.out.
+TEST(Polygon, FileNamesOption) {
+  WorkFolder w;
+  const RunResult o =
+      run_in(w.root(), w.work(), with(package_args("polygon"), {"--polygon", "--file-names"}));
+  ASSERT_EQ(o.status, 0) << o.err;
+  const fs::path root = w.work() / "polygon";
+  EXPECT_NE(slurp(root / "problem.xml")
+                .find("<judging input-file=\"vesk.inp\" output-file=\"vesk.out\">"),
+            std::string::npos);
+  const std::string properties = slurp(root / "statements/english/problem-properties.json");
+  EXPECT_NE(properties.find("\"inputFile\": \"vesk.inp\""), std::string::npos) << properties;
+  if (g_gxx.empty() || !fs::exists(root / "solutions/vesk-solve.cpp"))
+    GTEST_SKIP() << "no g++ or no solver: the solution is not run";
+  w.put("run", kDirectory);
+  const RunResult built = run_in(w.root(), w.work(),
+                                 {g_gxx, "-O2", "-std=c++17", "-o", (w.work() / "solve").string(),
+                                  (root / "solutions/vesk-solve.cpp").string()});
+  ASSERT_EQ(built.status, 0) << built.err;
+  fs::copy_file(root / "tests/05", w.work() / "run/vesk.inp");
+  const RunResult solved = run_in(w.root(), w.work() / "run", {(w.work() / "solve").string()});
+  EXPECT_EQ(solved.status, 0) << solved.err;
+  EXPECT_EQ(solved.out, "");
+  const RunResult checked = run_in(w.root(), w.work() / "run", {(g_build / "vesk-check").string()});
+  EXPECT_EQ(checked.out, "Correct!\r\n");
 }
 
 // Polygon's names are "%02d" at every count (01 ... 99, 100, ...), which CMS's

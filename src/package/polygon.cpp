@@ -69,6 +69,7 @@ bool write_polygon(Job& job) {
 
   // The statement in Polygon's layout: its parts, their properties and the
   // whole, with the samples as the statement shows them.
+  const IoFiles files = job.options().file_names ? IoFiles{"vesk.inp", "vesk.out"} : IoFiles{};
   Statement st;
   job.statement(st);
   const std::vector<Sample> samples = job.samples();
@@ -79,9 +80,9 @@ bool write_polygon(Job& job) {
   job.put(english + "notes.tex", std::string(kNotes) + "\n");
   job.put(english + "problem-properties.json",
           polygon_properties(st, samples, kTimeLimitSeconds * 1000,
-                             static_cast<long long>(kMemoryLimitMiB) * 1024 * 1024, kNotes));
+                             static_cast<long long>(kMemoryLimitMiB) * 1024 * 1024, kNotes, files));
   job.put(english + "problem.tex",
-          polygon_problem_tex(st, samples, kTimeLimitSeconds, kMemoryLimitMiB, kNotes));
+          polygon_problem_tex(st, samples, kTimeLimitSeconds, kMemoryLimitMiB, kNotes, files));
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const std::string example = english + "example." + polygon_test(i + 1);
     job.put(example, samples[i].input);
@@ -127,8 +128,13 @@ bool write_polygon(Job& job) {
                  "                <source path=\"" + xml_escape(path) +
                  "\" type=\"cpp.g++17\"/>\n            </solution>\n";
   };
+  // With the olympiad's files, each solution reads and writes them.
+  const auto copy_solution = [&job, &files](const std::string& from, const std::string& to) {
+    std::string text;
+    if (job.read_text(from, text)) job.put(to, with_io_files(text, files));
+  };
   if (job.has_source("vesk-solve.cpp")) {
-    job.copy(job.source("vesk-solve.cpp"), "solutions/vesk-solve.cpp");
+    copy_solution(job.source("vesk-solve.cpp"), "solutions/vesk-solve.cpp");
     solution("solutions/vesk-solve.cpp", "main");
   } else {
     job.note("no vesk-solve.cpp in " + shown(job.options().sources_dir) +
@@ -136,7 +142,7 @@ bool write_polygon(Job& job) {
   }
   for (const std::string& p : job.wrong_solutions()) {
     const std::string name = p.substr(p.rfind('/') + 1);
-    job.copy(p, "solutions/" + name);
+    copy_solution(p, "solutions/" + name);
     solution("solutions/" + name, "wrong-answer");
   }
 
@@ -145,7 +151,8 @@ bool write_polygon(Job& job) {
   xml << "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
       << "<problem short-name=\"vesk\">\n"
       << "    <names>\n        <name language=\"english\" value=\"Vesk\"/>\n    </names>\n"
-      << "    <judging input-file=\"\" output-file=\"\">\n"
+      << "    <judging input-file=\"" << files.input << "\" output-file=\"" << files.output
+      << "\">\n"
       << "        <testset name=\"tests\">\n"
       << "            <time-limit>" << kTimeLimitSeconds * 1000 << "</time-limit>\n"
       << "            <memory-limit>" << kMemoryLimitMiB * 1024 * 1024 << "</memory-limit>\n"
