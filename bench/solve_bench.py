@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""vesk-solve against MiniZinc with Gecode and CBC, side by side on the same instances.
+"""vesk-solve against MiniZinc with Gecode, CBC and clingo, side by side on the same instances.
 
   solve_bench.py --bin BUILD_DIR [--data DIR] [--seeds K] [--peer-seeds K] [--timeout 60]
-                 [--jobs N] [--solvers vesk-solve,gecode,cbc] [--families a,b] [--reuse]
+                 [--jobs N] [--solvers vesk-solve,gecode,cbc,clingo] [--families a,b] [--reuse]
                  [--solve COMMAND] [--smoke]
 
 Writes the instances (DATA/SET/SEED.inp): vesk-gen's families, and sets made here from
@@ -18,7 +18,7 @@ DATA/results; --reuse takes the kept ones instead of running again.
 Where a set's answer is known (planted, or none by construction), a "no split" on a planted
 instance is a problem too, and so is a run that ends in neither a split, a "no split" nor
 "unknown" (status 0, 1 or 2). The status is 1 when there is any problem.
-Installs minizinc and coinor-cbc with apt-get when they are missing.
+Installs minizinc, coinor-cbc and gringo (clingo) with apt-get when they are missing.
 
 --smoke is the quick check that CI runs: vesk-solve only, the first 2 seeds of each set, 1 s
 each. --solve runs COMMAND (split into words) in place of BUILD_DIR/vesk-solve.
@@ -122,7 +122,31 @@ def run_cbc(args, inp, work):
     return {"outcome": "unknown", "time": t, "head": head.strip()}
 
 
-RUNNERS = {"vesk-solve": run_vesk, "gecode": run_gecode, "cbc": run_cbc}
+# Each piece in exactly one group; each group's lengths add up to its sum.
+ASP = """1 { in(I,J) : group(J,_) } 1 :- piece(I,_).
+:- group(J,S), #sum { L,I : in(I,J), piece(I,L) } != S.
+#show in/2.
+"""
+
+
+def run_clingo(args, inp, work):
+    lengths, sums = read_instance(inp)
+    model, facts = os.path.join(work, "v.lp"), os.path.join(work, "f.lp")
+    open(model, "w").write(ASP)
+    open(facts, "w").write("".join(f"piece({i},{v}).\n" for i, v in enumerate(lengths, 1))
+                           + "".join(f"group({j},{v}).\n" for j, v in enumerate(sums, 1)))
+    p, t = run_timed(["clingo", f"--time-limit={args.timeout}", model, facts], args.timeout + 30)
+    if p is None:
+        return {"outcome": "unknown", "time": t}
+    lines = p.stdout.splitlines()
+    if "UNSATISFIABLE" in lines:
+        return {"outcome": "none", "time": t}
+    if "SATISFIABLE" in lines:
+        return {"outcome": "found", "time": t}
+    return {"outcome": "unknown", "time": t, "error": (p.stderr.strip().splitlines() or [""])[-1]}
+
+
+RUNNERS = {"vesk-solve": run_vesk, "gecode": run_gecode, "cbc": run_cbc, "clingo": run_clingo}
 
 def triplets(n, rng):
     """Falkenauer's triplets: bins of 1000, each filled by exactly three items of 250 to 499."""
@@ -182,7 +206,7 @@ SETS = {
     "random-1e2": (["random", "--n", "99", "--m", "9", "--max-length", "100"], 10),
     "random-1e4": (["random", "--n", "99", "--m", "9", "--max-length", "10000"], 10),
     "random-1e7": (["random", "--n", "99", "--m", "9", "--max-length", "10000000"], 100),
-    "max": (["max"], 100),
+    "max": (["max"], 200),
     "equal": (["equal", "--n", "99", "--m", "9"], 10),
     "duplicates": (["duplicates", "--n", "99", "--m", "9"], 10),
     "greedy-killer": (["greedy-killer", "--n", "99", "--m", "9"], 10),
@@ -228,7 +252,8 @@ def generate(args, families):
 
 
 def ensure_peers(solvers):
-    need = [pkg for name, prog, pkg in (("gecode", "minizinc", "minizinc"), ("cbc", "cbc", "coinor-cbc"))
+    need = [pkg for name, prog, pkg in (("gecode", "minizinc", "minizinc"), ("cbc", "cbc", "coinor-cbc"),
+                                        ("clingo", "clingo", "gringo"))
             if name in solvers and shutil.which(prog) is None]
     if need:
         print("installing", " ".join(need), file=sys.stderr)
@@ -261,7 +286,7 @@ def main():
                     help="the peers run on the first K seeds of each set only")
     ap.add_argument("--timeout", type=int, default=60)
     ap.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) - 2))
-    ap.add_argument("--solvers", default="vesk-solve,gecode,cbc")
+    ap.add_argument("--solvers", default="vesk-solve,gecode,cbc,clingo")
     ap.add_argument("--families", default="")
     ap.add_argument("--reuse", action="store_true")
     ap.add_argument("--solve", default=None, help="the command run in place of vesk-solve")

@@ -149,7 +149,7 @@ bool parse(const std::vector<std::string_view>& args, Command& c, std::string& e
       vesk::run::Solution one;
       if (error.empty() && !vesk::run::take_program(views, one, error)) continue;
       c.solutions.push_back(std::move(one));
-      c.labels.push_back(std::string(o.value));
+      c.labels.push_back(label_of(views));
     } else if (const auto jobs = vesk::parse_decimal_in(o.value, 1, 256)) {
       c.batch.jobs = static_cast<unsigned>(*jobs);
     } else if (error.empty()) {

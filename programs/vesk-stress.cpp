@@ -73,8 +73,8 @@ std::string usage() {
          "  --runs K             at most K instances\n"
          "  --seconds S          search for at most S seconds: no instance starts later\n"
          "                       (default 10)\n"
-         "  --shrink-seconds S   then at most S seconds more for running the failure again\n"
-         "                       and shrinking it (default 10); at the end, or on Ctrl-C,\n"
+         "  --shrink-seconds S   then at most S seconds from the failure on for running it\n"
+         "                       again and shrinking it (default 10); at the end, or on Ctrl-C,\n"
          "                       the smallest failing instance so far is reported. A run\n"
          "                       under way ends as it would, so the whole takes at most\n"
          "                       both and one run's wall limit\n" +

@@ -128,6 +128,8 @@ class Verdicts : public ::testing::TestWithParam<VerdictRow> {};
 TEST_P(Verdicts, OfOneTest) {
   VerdictRow row = GetParam();
   if (g_windows && row.windows_skip != nullptr) GTEST_SKIP() << row.windows_skip;
+  if (std::strcmp(row.how, "locked") == 0 && geteuid() == 0)
+    GTEST_SKIP() << "root reads and removes a folder whatever its mode";
   if (g_windows && row.windows_row != nullptr) row.row = row.windows_row;
   WorkFolder w;
   fs::create_directories(w.work() / "data/sample");
@@ -172,11 +174,40 @@ INSTANTIATE_TEST_SUITE_P(
                    "sample/1  LengthNotFound # #  line 1, column 3: length 1 of group 1 is 999, "
                    "but no piece has that length",
                    1},
-        VerdictRow{"silent", false, "sample/1  NoOutput # #  the program wrote no vesk.out", 1},
+        // Where the answer is not where it is looked for, the detail says
+        // where it may be.
+        VerdictRow{"silent", false,
+                   "sample/1  NoOutput # #  the program wrote no vesk.out; a program that reads "
+                   "standard input and writes standard output needs --stdio",
+                   1},
         VerdictRow{"silent", true,
                    "sample/1  MissingNumber # #  the count of group 1 is due, "
-                   "but the answer ends",
+                   "but the answer ends; standard output was empty: a program that writes "
+                   "vesk.out itself runs without --stdio",
                    1},
+        VerdictRow{"stdout-right", false,
+                   "sample/1  NoOutput # #  the program wrote no vesk.out; it wrote 8 bytes to "
+                   "standard output: with --stdio the answer is taken from there",
+                   1},
+        // The end of what the program said on standard error.
+        VerdictRow{"traceback", false,
+                   "sample/1  RuntimeError # #  exit status 1; standard error: Traceback (most "
+                   "recent call last): |   File \"sol.py\", line 3, in <module> |     "
+                   "print(1 / 0) | ZeroDivisionError: division by zero",
+                   1},
+        // The answer is read from a regular file only.
+        VerdictRow{"answer-link", false,
+                   "sample/1  MissingOutput # #  vesk.out is a symbolic link, not a regular file, "
+                   "so it is not read",
+                   1, nullptr, "the little solution makes no links on Windows"},
+        VerdictRow{"answer-fifo", false,
+                   "sample/1  MissingOutput # #  vesk.out is a FIFO, not a regular file, so it "
+                   "is not read",
+                   1, nullptr, "Windows has no FIFO"},
+        // A folder the program made unreadable is judged, and removed.
+        VerdictRow{"locked", false,
+                   "sample/1  Correct # #  every one of the 3 pieces is used once, in 1 group", 0,
+                   nullptr, "the little solution has no chmod on Windows"},
         VerdictRow{"exit3", false, "sample/1  RuntimeError # #  exit status 3", 1},
         VerdictRow{"crash", false, "sample/1  RuntimeError # #  ended by signal 11 (SIGSEGV)", 1,
                    "sample/1  RuntimeError # #  crashed with 0xC0000005 (access violation)"},
@@ -296,8 +327,9 @@ TEST(Judge, KeepsSafeFolders) {
   const fs::path root = w.root() / "tmp" / kept[0];
   EXPECT_EQ(r.err, "vesk-judge: kept " + root.string() + "\n");
   EXPECT_EQ(entries(root), (std::vector<std::string>{
-                               "001-_..", "001-_...err", "001-_...inp", "002-a_b", "002-a_b.err",
-                               "002-a_b.inp", "003-sub_c", "003-sub_c.err", "003-sub_c.inp"}));
+                               "001-_..", "001-_...err", "001-_...inp", "001-_...stdout", "002-a_b",
+                               "002-a_b.err", "002-a_b.inp", "002-a_b.stdout", "003-sub_c",
+                               "003-sub_c.err", "003-sub_c.inp", "003-sub_c.stdout"}));
   EXPECT_EQ(entries(root / "002-a_b"), (std::vector<std::string>{"vesk.inp", "vesk.out"}));
   EXPECT_EQ(slurp(root / "002-a_b/vesk.out"), "3 1 2 3\n");
   const std::string names = normalized(r.out);
@@ -910,11 +942,13 @@ TEST(Sources, CompiledOnceOrRunByPython) {
 TEST(Several, SideBySide) {
   WorkFolder w;
   put_tests(w, {{"t/1.in", "3 1\n1 2 3\n6\n"}, {"t/2.in", "2 1\n100 5\n105\n"}});
-  const std::string right = "'" + g_behave.string() + "' right";
-  const std::string wrong = "'" + g_behave.string() + "' long-fails";
-  const RunResult r =
-      run_tool(w, "vesk-judge",
-               {"--tests", "t", "--csv", "out.csv", "--solution", right, "--solution", wrong});
+  // Each column is named by its words, as the command split them.
+  const std::string right = g_behave.string() + " right";
+  const std::string wrong = g_behave.string() + " long-fails";
+  const RunResult r = run_tool(
+      w, "vesk-judge",
+      {"--tests", "t", "--csv", "out.csv", "--solution", "'" + g_behave.string() + "' right",
+       "--solution", "\"" + g_behave.string() + "\" long-\\fails"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(

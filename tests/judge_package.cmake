@@ -11,6 +11,7 @@
 #   cmake -DBUILD=DIR -DACCEPTED=PROGRAM "-DWRONG=P1|P2|..." -DREPORT=FILE -P judge_package.cmake
 cmake_minimum_required(VERSION 3.22)
 string(REPLACE "|" ";" WRONG "${WRONG}")
+include(${CMAKE_CURRENT_LIST_DIR}/stress_run.cmake)
 
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target problem-package
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -37,26 +38,20 @@ foreach(wrong IN LISTS WRONG)
     message(FATAL_ERROR "${wrong}: ${CMAKE_MATCH_1}, where only a wrong answer is due")
   endif()
 
-  execute_process(COMMAND ${BUILD}/vesk-stress --stdio --seconds 10 ${wrong}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(REGEX MATCH "\nfailed: [^\n]*" failed "${out}")
-  string(REGEX MATCH "\nshrunk [^\n]*" shrunk "${out}")
-  message("${wrong}: ${failed}${shrunk}${err}")
-  if(NOT rc EQUAL 1)
-    message(FATAL_ERROR "${wrong}: vesk-stress status ${rc}, not 1")
-  endif()
-  if(NOT shrunk MATCHES "to ([0-9]+) piece" OR CMAKE_MATCH_1 GREATER 6)
-    message(FATAL_ERROR "${wrong}: shrunk to more than 6 pieces")
-  endif()
+  stress_run(${wrong} ${BUILD}/vesk-stress --stdio --seconds 10 ${wrong})
+  expect_shrunk_small(${wrong} "${shrunk}")
 endforeach()
 
-# The four side by side, as a coach shows them to a class.
-set(solutions --solution "'${ACCEPTED}'")
-foreach(wrong IN LISTS WRONG)
-  list(APPEND solutions --solution "'${wrong}'")
+# The four side by side, as a coach shows them to a class: from the build
+# folder, so that the page names each by its path there.
+set(solutions)
+foreach(program IN LISTS ACCEPTED WRONG)
+  file(RELATIVE_PATH program ${BUILD} ${program})
+  list(APPEND solutions --solution "'./${program}'")
 endforeach()
 execute_process(COMMAND ${BUILD}/vesk-judge --tests ${data} --stdio -j 4 --html ${REPORT}
                         --csv ${REPORT}.csv ${solutions}
+                WORKING_DIRECTORY ${BUILD}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(NOT rc EQUAL 1)

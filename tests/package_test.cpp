@@ -216,6 +216,16 @@ std::vector<std::pair<std::string, Entry>> wrong_solver() {
           {"bin/vesk-solve", file("#!/bin/sh\nprintf '1 5\\n2 3 2\\n'\n")}};
 }
 
+// A folder of programs whose build of the wrong submission greedy.cpp is
+// in fact the solver.
+std::vector<std::pair<std::string, Entry>> passing_wrong_submission() {
+  return {{"bin/vesk-gen", symlink_to("BUILD/vesk-gen")},
+          {"bin/vesk-validate", symlink_to("BUILD/vesk-validate")},
+          {"bin/vesk-check-icpc", symlink_to("BUILD/vesk-check-icpc")},
+          {"bin/vesk-solve", symlink_to("BUILD/vesk-solve")},
+          {"bin/wrong-greedy", symlink_to("BUILD/vesk-solve")}};
+}
+
 // A folder of programs whose output validator rejects every answer.
 std::vector<std::pair<std::string, Entry>> rejecting_validator() {
   return {
@@ -396,6 +406,20 @@ INSTANTIATE_TEST_SUITE_P(
             "vesk-package: the sample: the accepted solution's answer: the output validator "
             "rejects it: Wrong sum! Line 1, column 3: group 1 adds up to 5, but its required sum "
             "is 8.\n",
+            1},
+        // No two tests alike, the sample included.
+        Row{"list_repeats_a_test",
+            with({"out", "--tests", "list"}, kSources),
+            {{"list", file("random --n 10 --m 3\nequal\nrandom --n 10 --m 3\n")}},
+            "vesk-package: \"list\", line 3 (random --n 10 --m 3): the same test as \"list\", "
+            "line 1 (random --n 10 --m 3)\n",
+            1},
+        // A wrong submission that every test lets pass (here one that solves
+        // the task) is a hole in the tests.
+        Row{"wrong_submission_passes",
+            {"out", "--bin", "bin", "--sources", "BUILD", "--project", "PROJECT"},
+            passing_wrong_submission(),
+            "vesk-package: the wrong submission greedy.cpp passes every test\n",
             1},
         Row{"test_too_slow",
             {"out", "--tests", "list", "--bin", "bin", "--sources", "BUILD", "--project",
@@ -744,8 +768,10 @@ TEST(Polygon, NumbersTestsTwoDigitsAtEveryCount) {
   for (const auto& row : rows) {
     SCOPED_TRACE(std::to_string(row.lines) + " lines");
     WorkFolder w;
-    std::string list;
-    for (int i = 0; i < row.lines; ++i) list += "singletons --n 1 --m 1\n";
+    // Two lines that the wrong submissions fail, then tests of one kind.
+    std::string list = "greedy-killer\nequal\n";
+    for (int i = 2; i < row.lines; ++i)
+      list += "singletons --n 3 --m 3 --seed " + std::to_string(i) + "\n";
     w.put("list", file(list));
     const RunResult o =
         run_in(w.root(), w.work(), with(package_args("polygon"), {"--polygon", "--tests", "list"}));
@@ -770,7 +796,8 @@ TEST(Package, NotesADynamicValidator) {
   WorkFolder w;
   const fs::path bin = w.work() / "bin";
   fs::create_directories(bin);
-  for (const char* p : {"vesk-gen", "vesk-validate", "vesk-solve"})
+  for (const char* p :
+       {"vesk-gen", "vesk-validate", "vesk-solve", "wrong-greedy", "wrong-order", "wrong-reuse"})
     fs::create_symlink(g_build / p, bin / p);
   fs::create_symlink(g_dynamic_icpc, bin / "vesk-check-icpc");
   w.put("list", file("random --n 10 --m 3\n"));

@@ -255,6 +255,29 @@ TEST(Solve, ProofsThatNeedTheSearch) {
   }
 }
 
+TEST(Solve, RepairYieldsToAProofBySearch) {
+  // 64 lengths of 25 bits in 9 equal parts, as in perfect multiway
+  // partitioning: no split, which only the search proves. The repair's
+  // share halves while it gets no nearer, so that the proof comes within
+  // 2 10^8 units of work (a fixed share of 30 times each dive took more
+  // than 6 10^8).
+  const Instance in{
+      {25489932, 24019076, 18982524, 23464976, 22391670, 25790028, 31770768, 30386813,
+       17797944, 26655966, 18481995, 22517465, 20807104, 17639170, 22949084, 29157614,
+       18443914, 18685204, 30690136, 25732536, 23597755, 29574956, 24173670, 21255103,
+       32415907, 26799306, 24452427, 32427341, 25087553, 19014247, 26931659, 30742198,
+       21532871, 20933725, 32094225, 24075833, 30466815, 17363835, 30035273, 31876138,
+       21040009, 32145753, 27959107, 21333145, 17812887, 21041955, 22248016, 18549826,
+       27092400, 25697812, 18596009, 21960132, 23536394, 31174211, 27903033, 17392653,
+       28939668, 28685765, 26408358, 22305579, 17992857, 17400843, 19854662, 17503923},
+      std::vector<std::uint32_t>(9, 172364417)};
+  Limits limits;
+  limits.work = 200000000;
+  const Result r = solve(in, limits);
+  EXPECT_EQ(r.status, Status::NoSplit);
+  EXPECT_EQ(r.reason, "the search tried every way to fill the groups");
+}
+
 TEST(Solve, SplitsWhereAPieceHasOneWayLeft) {
   // The search counts the ways to complete the group of a piece that can
   // take at most two more, and places the piece with the fewest first; a
@@ -431,9 +454,10 @@ TEST(Rigid, SettlesTheGroupsThatFewSetsMake) {
 TEST(Solve, DecidesRigidGroupsWithinAWorkLimit) {
   // vesk-gen max, 99 pieces in 9 groups: seeds whose groups of 2 to 6
   // pieces have few sets that make their sums, which the search and the
-  // repair alone did not decide in minutes. A limit of work, the same on
-  // every machine: about a second.
-  for (const std::uint64_t seed : {std::uint64_t{3}, std::uint64_t{148}}) {
+  // repair alone did not decide in minutes (3 and 148), and seeds where the
+  // rest, once those are settled, has rigid groups of its own (31 and 194).
+  // A limit of work, the same on every machine: about a second.
+  for (const std::uint64_t seed : std::vector<std::uint64_t>{3, 148, 31, 194}) {
     gen::Options options;
     options.n = 99;
     options.m = 9;

@@ -2,12 +2,17 @@
 // The shrinker: every step keeps a planted split and makes the case
 // smaller, and shrinking ends at a case that no step keeps failing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "gen/families.hpp"
+#include "judge/trial.hpp"
 #include "stress/shrink.hpp"
 #include "support/byte_source.hpp"
 #include "validate/validate.hpp"
@@ -171,6 +176,42 @@ TEST(Shrink, StopsAtItsLimit) {
       stress::case_of(g.instance), [](const Case&) { return true; }, 5);
   EXPECT_TRUE(s.cut);
   EXPECT_EQ(s.tries, 5u);
+}
+
+// The end of a solution's standard error: at most 300 bytes, after a line
+// end where one is there, else never from the middle of a UTF-8
+// character; the last line ends go.
+TEST(StderrTail, CutsSafely) {
+  std::string e_acute;  // U+00E9, two bytes
+  e_acute += static_cast<char>(0xC3);
+  e_acute += static_cast<char>(0xA9);
+  std::string many, fewer;
+  for (int i = 0; i < 200; ++i) many += e_acute;
+  for (int i = 0; i < 149; ++i) fewer += e_acute;
+  const struct {
+    std::string bytes, tail;
+  } cases[] = {
+      {"", ""},
+      {"a\nb\n", "a\nb"},
+      {"oops\r\n", "oops"},
+      {std::string(350, 'x') + "\nlast line\n", "last line"},
+      {"first\n" + std::string(310, 'x') + "\nsecond\nthird\n", "second\nthird"},
+      {"a\n" + std::string(400, 'y'), std::string(300, 'y')},
+      {std::string(400, 'z') + "\n", std::string(299, 'z')},
+      {many + "a", fewer + "a"},
+  };
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("vesk-tail-" + std::to_string(::getpid())))
+          .string();
+  for (const auto& c : cases) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+    std::fclose(f);
+    EXPECT_EQ(run::stderr_tail(path), c.tail) << c.bytes.size() << " bytes";
+  }
+  std::remove(path.c_str());
+  EXPECT_EQ(run::stderr_tail(path), "");
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ std::string absolute_path(const std::string& path, std::error_code& ec) {
 }
 
 std::string fresh_folder(const std::string& path) {
+  // A folder left unreadable by the run before is emptied all the same.
+  make_removable(path);
   std::error_code ec;
   std::filesystem::remove_all(path, ec);
   if (!ec) std::filesystem::create_directory(path, ec);

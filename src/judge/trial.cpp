@@ -26,6 +26,49 @@ std::string limit_text(double s) {
   return buf;
 }
 
+std::string stdout_hint(std::uintmax_t bytes) {
+  return "it wrote " + std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") +
+         " to standard output: with --stdio the answer is taken from there";
+}
+
+std::string what_is(const std::filesystem::file_status& st) {
+  switch (st.type()) {
+    case std::filesystem::file_type::symlink:
+      return "a symbolic link";
+    case std::filesystem::file_type::directory:
+      return "a folder";
+    case std::filesystem::file_type::fifo:
+      return "a FIFO";
+    case std::filesystem::file_type::socket:
+      return "a socket";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character:
+      return "a device";
+    default:
+      return "no file";
+  }
+}
+
+// Bytes as one line of printable ASCII: each line end as " | ", other
+// bytes as \xHH.
+std::string one_line(const std::string& bytes) {
+  std::string s;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    if (b == '\n') {
+      s += " | ";
+    } else if (b >= 0x20 && b < 0x7f && b != '\\') {
+      s += static_cast<char>(b);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      s += buf;
+    }
+  }
+  return s;
+}
+
 Result fault(std::string why) {
   Result r;
   r.fault = std::move(why);
@@ -33,6 +76,40 @@ Result fault(std::string why) {
 }
 
 }  // namespace
+
+std::string stderr_tail(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return "";
+  std::string bytes;
+  bool cut = false;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long size = std::ftell(f);
+    if (size > static_cast<long>(kStderrTailBytes)) {
+      cut = true;
+      std::fseek(f, size - static_cast<long>(kStderrTailBytes), SEEK_SET);
+    } else {
+      std::fseek(f, 0, SEEK_SET);
+    }
+  }
+  char buf[kStderrTailBytes];
+  bytes.assign(buf, std::fread(buf, 1, sizeof buf, f));
+  std::fclose(f);
+  std::size_t from = 0;
+  if (cut) {
+    // Whole lines where there is a line end to start after; else never
+    // the middle of a UTF-8 character.
+    const std::size_t nl = bytes.find('\n');
+    if (nl != std::string::npos && nl + 1 < bytes.size() &&
+        bytes.find_first_not_of("\r\n", nl) != std::string::npos)
+      from = nl + 1;
+    else
+      while (from < bytes.size() && (static_cast<unsigned char>(bytes[from]) & 0xC0) == 0x80)
+        ++from;
+  }
+  std::size_t to = bytes.size();
+  while (to > from && (bytes[to - 1] == '\n' || bytes[to - 1] == '\r')) --to;
+  return bytes.substr(from, to - from);
+}
 
 std::string_view result_name(const Result& r) {
   switch (r.kind) {
@@ -66,15 +143,22 @@ Result run_test(const Solution& solution, const RunFolder& place, std::string_vi
   spawn.argv = solution.argv;
   spawn.dir = place.folder;
   spawn.stderr_path = place.folder + ".err";
+  const std::string stdout_path = place.folder + ".stdout";
   if (solution.stdio) {
     spawn.stdin_path = task;
     spawn.stdout_path = answer;
+  } else {
+    // Kept only to say so when the answer went there.
+    spawn.stdout_path = stdout_path;
   }
   const Limits& limits = solution.limits;
   const Usage u = run_limited(spawn, limits);
   if (u.ending == Ending::NotStarted)
     return fault("cannot run \"" + quote_path(solution.argv.at(0)) + "\": " + u.error);
   if (u.ending == Ending::Interrupted) return fault("interrupted");
+  // A folder that the program made unreadable is read and removed all the
+  // same, as far as the user may.
+  make_removable(place.folder);
 
   Result r;
   r.cpu_seconds = u.cpu_seconds;
@@ -83,9 +167,13 @@ Result run_test(const Solution& solution, const RunFolder& place, std::string_vi
   std::error_code ec;
   const std::filesystem::file_status st = std::filesystem::symlink_status(answer, ec);
   const bool has_answer = !ec && std::filesystem::exists(st);
-  const std::uintmax_t answer_bytes =
-      std::filesystem::is_regular_file(st) ? std::filesystem::file_size(answer, ec) : 0;
+  const bool regular = has_answer && std::filesystem::is_regular_file(st);
+  const std::uintmax_t answer_bytes = regular ? std::filesystem::file_size(answer, ec) : 0;
   const std::uintmax_t output_bytes = static_cast<std::uintmax_t>(limits.output_mib) << 20;
+  std::error_code out_ec;
+  const std::uintmax_t stdout_bytes =
+      solution.stdio ? 0 : std::filesystem::file_size(stdout_path, out_ec);
+  const bool wrote_stdout = !solution.stdio && !out_ec && stdout_bytes > 0;
 
   // An answer at its limit comes first: a writer that runs on once its
   // writes fail reaches the time limit only because of it.
@@ -114,9 +202,20 @@ Result run_test(const Solution& solution, const RunFolder& place, std::string_vi
   } else if (u.exit_status != 0) {
     r.kind = Kind::RuntimeError;
     r.detail = "exit status " + std::to_string(u.exit_status);
+    if (wrote_stdout) r.detail += "; " + stdout_hint(stdout_bytes);
   } else if (!has_answer) {
     r.kind = Kind::NoOutput;
     r.detail = "the program wrote no vesk.out";
+    r.detail += wrote_stdout ? "; " + stdout_hint(stdout_bytes)
+                             : std::string(
+                                   "; a program that reads standard input and writes "
+                                   "standard output needs --stdio");
+  } else if (!regular) {
+    // Only a regular file is read: a link could lead to a terminal, to
+    // this process's own standard input, or to a FIFO that never ends.
+    r.kind = Kind::Checked;
+    r.verdict = Verdict::MissingOutput;
+    r.detail = "vesk.out is " + what_is(st) + ", not a regular file, so it is not read";
   } else {
     const Judgement j = judge_file(jury_task.c_str(), answer.c_str());
     if (j.outcome == Outcome::JudgeFault) {
@@ -132,13 +231,26 @@ Result run_test(const Solution& solution, const RunFolder& place, std::string_vi
     r.kind = Kind::Checked;
     r.verdict = j.verdict;
     r.detail = j.detail;
+    if (solution.stdio && answer_bytes == 0)
+      r.detail +=
+          "; standard output was empty: a program that writes vesk.out itself runs "
+          "without --stdio";
+  }
+  // The solution's own last words, where it failed.
+  if (!r.accepted()) {
+    r.stderr_tail = stderr_tail(spawn.stderr_path);
+    if (!r.stderr_tail.empty()) r.detail += "; standard error: " + one_line(r.stderr_tail);
   }
   return r;
 }
 
 std::string read_answer(const RunFolder& place) {
   std::string bytes;
-  read_file(place.folder + "/vesk.out", bytes);  // what could be read, empty where none
+  const std::string path = place.folder + "/vesk.out";
+  // A regular file only, as run_test reads it.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)))
+    read_file(path, bytes);  // what could be read, empty where none
   return bytes;
 }
 

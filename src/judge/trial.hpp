@@ -37,6 +37,10 @@ struct Result {
   // cannot be written, or the test's input cannot be used.
   std::string fault;
   bool fault_in_test = false;  // the fault is the test's: its input cannot be used
+  // The end of the solution's standard error, as it is (whole UTF-8
+  // characters, whole lines where it was cut), kept for a failing run; the
+  // detail ends with it, made printable.
+  std::string stderr_tail;
 
   bool accepted() const { return kind == Kind::Checked && verdict == Verdict::Correct; }
   // The same kind, and for Checked the same verdict.
@@ -45,14 +49,24 @@ struct Result {
   }
 };
 
+// How much of the end of the solution's standard error a failing run
+// keeps: a few lines, such as the end of a Python traceback.
+inline constexpr std::size_t kStderrTailBytes = 300;
+
+// The end of the file at `path`, as Result::stderr_tail keeps it: at most
+// kStderrTailBytes bytes, cut after a line end where one is there (else
+// before a whole UTF-8 character), without its last line ends.
+std::string stderr_tail(const std::string& path);
+
 // The verdict's name: "Correct", "WrongSum", ..., "TimeLimit",
 // "MemoryLimit", "OutputLimit", "RuntimeError", "NoOutput".
 std::string_view result_name(const Result& r);
 
 // The files of a run. `folder` is made fresh, gets the test as vesk.inp,
 // and is the solution's working folder; the answer is `folder`/vesk.out
-// (standard output goes there with --stdio). Beside the folder,
-// `folder`.err takes standard error, and `folder`.inp a copy of the test
+// (standard output goes there with --stdio, to `folder`.stdout without).
+// Beside the folder, `folder`.err takes standard error, and `folder`.inp a
+// copy of the test
 // that the answer is judged against, whatever the solution does to its
 // vesk.inp.
 struct RunFolder {

@@ -115,4 +115,18 @@ std::string TestChecker::check(const std::string& in, const std::string& ans) {
   return "";
 }
 
+bool TestChecker::catches(const std::string& wrong, const std::string& in, const std::string& ans) {
+  const std::string out = scratch_.path() + "/wrong.out";
+  Launch w;
+  w.argv = {wrong};
+  w.stdin_path = in;
+  w.stdout_path = out;
+  w.stdout_new = false;
+  w.stderr_path = scratch_.path() + "/program.err";
+  w.wall_seconds = kWallBound * judges_.time_limit_seconds;
+  const RunResult r = run_program(w);
+  if (!r.error.empty() || r.status != 0 || r.cpu_seconds > judges_.time_limit_seconds) return true;
+  return !judged(in, ans, out).empty();
+}
+
 }  // namespace vesk::package

@@ -36,6 +36,11 @@ class TestChecker {
   // 1: N is 1000, more than --max-n 99"; "" when it passes every check.
   std::string check(const std::string& in, const std::string& ans);
 
+  // Whether the program `wrong`, a build of a wrong submission, fails the
+  // test: it does not end well within the time limit, or the output
+  // validator rejects its answer.
+  bool catches(const std::string& wrong, const std::string& in, const std::string& ans);
+
  private:
   // The output validator's verdict on `team_output`: "" for accepted, else
   // why not.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "package/elf.hpp"
@@ -135,7 +136,43 @@ bool Job::generate(const TestSpec& t, const std::string& in, const std::string& 
 bool Job::check(const std::string& what, const std::string& in, const std::string& ans) {
   if (!ok()) return false;
   const std::string why = checker_.check(folder_.path_of(in), folder_.path_of(ans));
-  return why.empty() || fail(what + ": " + why);
+  if (!why.empty()) return fail(what + ": " + why);
+  checked_.push_back({what, folder_.path_of(in), folder_.path_of(ans)});
+  return true;
+}
+
+void Job::check_all_tests() {
+  if (!ok()) return;
+  // A test that another one repeats byte for byte judges nothing new.
+  std::map<std::string, const Checked*> seen;
+  for (const Checked& t : checked_) {
+    std::string bytes;
+    if (std::string why = read_or_why(t.in, bytes); !why.empty()) return (void)fail(why);
+    const auto [at, fresh] = seen.emplace(std::move(bytes), &t);
+    if (!fresh) return (void)fail(t.what + ": the same test as " + at->second->what);
+  }
+  std::vector<std::string> unbuilt;
+  for (const std::string& source : wrong_solutions()) {
+    const std::string file = source.substr(source.rfind('/') + 1);
+    const std::string program = bin(("wrong-" + file.substr(0, file.rfind('.'))).c_str());
+    std::error_code ec;
+    if (!fs::is_regular_file(program, ec)) {
+      unbuilt.push_back(file);
+      continue;
+    }
+    bool caught = false;
+    for (const Checked& t : checked_) {
+      if (!ok()) return;
+      if ((caught = checker_.catches(program, t.in, t.ans))) break;
+    }
+    if (!caught) return (void)fail("the wrong submission " + file + " passes every test");
+  }
+  if (!unbuilt.empty()) {
+    std::string names;
+    for (const std::string& n : unbuilt) names += (names.empty() ? "" : ", ") + n;
+    note("the wrong submissions " + names + " were not run on the tests: " + shown(o_.bin_dir) +
+         " holds no build of them (wrong-NAME, as the build makes them)");
+  }
 }
 
 void Job::note_if_dynamic(const std::string& program) {

@@ -63,6 +63,11 @@ class Job {
   // The wrong solutions in package/wrong_answer, by name.
   std::vector<std::string> wrong_solutions();
 
+  // The checks over all the tests, once every one is written: no two are
+  // alike, and each wrong submission that the build made (wrong-NAME in
+  // --bin, for package/wrong_answer/NAME.cpp) fails at least one.
+  void check_all_tests();
+
   // After a failure, takes back exactly what was made.
   void finish();
 
@@ -76,6 +81,10 @@ class Job {
   TestList tests_;
   std::string list_text_;
   std::string list_path_;
+  struct Checked {
+    std::string what, in, ans;
+  };
+  std::vector<Checked> checked_;  // every test that passed check(), in order
 };
 
 bool write_icpc(Job& job);

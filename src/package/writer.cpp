@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <new>
 #include <string_view>
 
@@ -42,9 +43,19 @@ std::string own_folder(const char* argv0) {
 Written write_package(const Options& options, const std::string& own) {
   Written result;
   Options o = options;
-  const std::string data = own.empty() ? "" : own + "/" VESK_DATA_FROM_BIN;
+  std::string data = own.empty() ? "" : own + "/" VESK_DATA_FROM_BIN;
+  std::string sources = data;
+#ifdef VESK_BUILD_DIR
+  // Run from the build folder it was built in, it takes the single files
+  // from there and the package data from the source tree, as the targets do.
+  std::error_code ec;
+  if (!own.empty() && std::filesystem::equivalent(own, VESK_BUILD_DIR, ec)) {
+    sources = own;
+    data = VESK_SOURCE_DIR;
+  }
+#endif
   if (o.bin_dir.empty()) o.bin_dir = own.empty() ? "." : own;
-  if (o.sources_dir.empty()) o.sources_dir = data.empty() ? "." : data;
+  if (o.sources_dir.empty()) o.sources_dir = sources.empty() ? "." : sources;
   if (o.project_dir.empty()) o.project_dir = data.empty() ? "." : data;
   catch_interrupts();
   Job job(o, result);
@@ -55,6 +66,7 @@ Written write_package(const Options& options, const std::string& own) {
       write_themis(job);
     else
       write_icpc(job);
+    job.check_all_tests();
   } catch (const std::bad_alloc&) {
     job.fail("out of memory");  // taken back as any failed step
   }

@@ -70,6 +70,7 @@ class Repair {
   bool run(std::uint64_t until) {
     if (!ready_) return false;
     for (std::uint64_t step = 0;; ++step) {
+      fewest_off_ = std::min(fewest_off_, off_.size());
       if (off_.empty()) return true;
       if (meter_.used() >= until || meter_.spend(1)) return false;
       std::size_t a = off_[pick(off_.size())];
@@ -119,6 +120,9 @@ class Repair {
       }
     }
   }
+
+  // The fewest groups off their sums there have been.
+  std::size_t fewest_off() const { return fewest_off_; }
 
   // The lengths of group j.
   std::vector<std::uint32_t> lengths(std::size_t j) const {
@@ -517,6 +521,7 @@ class Repair {
   std::int64_t local_want_ = 0;
   std::vector<std::array<std::uint32_t, 4>> found_;
   std::size_t refills_ = 0;
+  std::size_t fewest_off_ = static_cast<std::size_t>(-1);
   const std::size_t sample_;
   std::uint64_t rng_ = 0xD1B54A32D192ED03ull;
 };

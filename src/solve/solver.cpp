@@ -95,7 +95,7 @@ Split complete_leaf(const std::vector<std::uint32_t>& pieces,
     for (std::uint32_t i : set) groups[g].push_back(pieces[i]);
   if (rest_sums.empty()) return rest.empty() ? found(std::move(groups)) : Split{};
   Meter part(meter.deadline(), std::min(units, meter.left()));
-  Split r = split_positive(rest, rest_sums, budget, part, false);
+  Split r = split_positive(rest, rest_sums, budget, part, true);
   meter.spend(part.used());
   if (r.status != Status::Found) return r;
   for (std::size_t g = 0, j = 0; g < sums.size(); ++g)
@@ -127,6 +127,8 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
   std::optional<Search> search;
   std::optional<Repair> repair;
   const std::uint64_t search_start = meter.used();
+  std::uint64_t share = kRepairShare;
+  std::size_t fewest_off = sums.size() + 1;
   // Dives with a bound that doubles, the first one taking the most of
   // each length, later ones a random count; the bound grows without end,
   // so the search stays complete. After each dive that reached its bound,
@@ -183,12 +185,21 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
     }
     if (!repair) repair.emplace(pieces, sums, budget / 4, meter);
     const std::uint64_t now = meter.used();
-    std::uint64_t until = now + kRepairShare * dive;
+    std::uint64_t until = now + share * dive;
     if (deep_due) until = std::min(until, std::max(now, search_start + deep_units));
     if (repair->run(until)) {
       std::vector<std::vector<std::uint32_t>> groups(sums.size());
       for (std::size_t j = 0; j < sums.size(); ++j) groups[j] = repair->lengths(j);
       return found(std::move(groups));
+    }
+    // The share halves while the repair gets no nearer (fewer groups off
+    // their sums at best), down to 1, so that a proof by the search is
+    // hardly slowed; it is whole again once the repair gets nearer.
+    if (repair->fewest_off() < fewest_off) {
+      fewest_off = repair->fewest_off();
+      share = kRepairShare;
+    } else {
+      share = std::max<std::uint64_t>(1, share / 2);
     }
     if (meter.spent()) return out_of_work;
     search->restart();

@@ -186,10 +186,11 @@ Found stress(const Plan& plan, const Events& events) {
     run::keep_as(place, failed);
     found.answer = run::read_answer(failed);
 
-    // Retries and shrinking end by the search's time and their own; a run
-    // under way then ends as it would, so the whole lasts at most both
-    // bounds and one run's wall limit.
-    const double deadline = plan.seconds + plan.shrink_seconds;
+    // Retries and shrinking have their own time from the failure on, and
+    // end by both bounds from the start at the latest; a run under way
+    // then ends as it would, so the whole lasts at most both bounds and
+    // one run's wall limit.
+    const double deadline = std::min(found.seconds_to_failure, plan.seconds) + plan.shrink_seconds;
     const auto shrink_start = std::chrono::steady_clock::now();
     const auto stopped = [&] {
       if (!found.cut.empty()) return true;

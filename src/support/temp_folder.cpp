@@ -17,8 +17,22 @@
 
 namespace vesk {
 
+void make_removable(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(path, ec);
+  if (ec || !fs::is_directory(st)) return;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+  // Each folder is opened for its entries only once it may be read.
+  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e2;
+    if (it->is_directory(e2) && !it->is_symlink(e2)) make_removable(it->path().string());
+  }
+}
+
 TempFolder::~TempFolder() {
   if (path_.empty() || keep_) return;
+  make_removable(path_);
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }

@@ -6,9 +6,14 @@
 
 namespace vesk {
 
+// Gives the user back the right to read, enter and change `path` and
+// every folder below it, which a program run there may have taken away
+// (chmod 000), so that it can be read and removed; as far as the user may.
+void make_removable(const std::string& path);
+
 // A folder of its own under TMPDIR (or /tmp; on Windows the folder that
-// GetTempPath names), removed with everything in it when the object goes,
-// unless kept.
+// GetTempPath names), removed with everything in it when the object goes
+// (made removable first), unless kept.
 class TempFolder {
  public:
   TempFolder() = default;

@@ -26,6 +26,11 @@
 //   away-pid-sleep (a grandchild in a session of its own writes its pid to
 //   child.pid and sleeps; the program sleeps),
 //   sleep-wrong (sleeps 0.4 s, then answers wrong),
+//   stdout-right (reads vesk.inp, answers right on standard output),
+//   traceback (writes a Python traceback to standard error, status 1),
+//   answer-link (makes vesk.out a link to /dev/stdin), answer-fifo (makes
+//   vesk.out a FIFO), locked (answers right, then takes every right on its
+//   folder away: chmod 000 .),
 //   wrong-then-delete (answers wrong and deletes its own program file),
 // and, with the path of a count file as its second argument, which it
 // reads and counts up by one each time (from 0 when absent):
@@ -41,6 +46,7 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -232,7 +238,18 @@ int main(int argc, char** argv) {
     for (;;) pause();
 #endif
   }
-  std::FILE* out = stdio ? stdout : std::fopen("vesk.out", "w");
+  if (how == "traceback") {
+    std::fputs(
+        "Traceback (most recent call last):\n  File \"sol.py\", line 3, in <module>\n"
+        "    print(1 / 0)\nZeroDivisionError: division by zero\n",
+        stderr);
+    return 1;
+  }
+#ifndef _WIN32
+  if (how == "answer-link") return symlink("/dev/stdin", "vesk.out") == 0 ? 0 : 8;
+  if (how == "answer-fifo") return mkfifo("vesk.out", 0644) == 0 ? 0 : 8;
+#endif
+  std::FILE* out = stdio || how == "stdout-right" ? stdout : std::fopen("vesk.out", "w");
   if (out == nullptr) return 8;
 #ifndef _WIN32
   if (how == "flood-on") signal(SIGXFSZ, SIG_IGN);
@@ -274,6 +291,12 @@ int main(int argc, char** argv) {
   }
   write_group(out, pieces, how == "long-fails" && has_long ? pieces.size() - 1 : pieces.size());
   std::fflush(out);
+#ifndef _WIN32
+  if (how == "locked") {
+    std::fclose(out);
+    return chmod(".", 0) == 0 ? 0 : 8;
+  }
+#endif
   if (how == "exit3") return 3;
 #ifndef _WIN32
   if (how == "orphan") {
