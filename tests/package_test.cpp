@@ -548,6 +548,8 @@ TEST_F(Icpc, Tree) {
   std::set<std::string> expected{"problem.yaml",
                                  "domjudge-problem.ini",
                                  "problem_statement/problem.en.tex",
+                                 "problem_statement/problem.en.html",
+                                 "problem.html",
                                  "data/sample/1.in",
                                  "data/sample/1.ans",
                                  "generators/tests.txt",
@@ -591,6 +593,21 @@ TEST_F(Icpc, Tree) {
     EXPECT_NE(fs::status(root() / program).permissions() & fs::perms::others_exec, fs::perms::none)
         << program;
   }
+}
+
+// The statement as DOMjudge shows it: HTML made from the TeX, with the
+// math's symbols, the text's own < escaped and the sample.
+TEST_F(Icpc, StatementAsHtml) {
+  const std::string html = slurp(root() / "problem.html");
+  EXPECT_EQ(slurp(root() / "problem_statement/problem.en.html"), html);
+  for (const char* part :
+       {"<title>Vesk</title>", "<h1>Vesk</h1>", "<h2>Input</h2>", "<h2>Output</h2>",
+        "(<i>1 &le; N &le; 99</i>, <i>1 &le; M &le; 9</i>)",
+        "<i>4&thinsp;294&thinsp;967&thinsp;295</i>", "one group.</p>\n<h2>Input</h2>",
+        "<pre>3 2\n5 3 2\n8 2\n</pre>", "<pre>2 5 3\n1 2\n</pre>"})
+    EXPECT_NE(html.find(part), std::string::npos) << part << "\n" << html;
+  EXPECT_EQ(html.find('$'), std::string::npos) << html;
+  EXPECT_EQ(html.find('\\'), std::string::npos) << html;
 }
 
 TEST_F(Icpc, InputValidatorAcceptsEveryTest) {
@@ -675,7 +692,15 @@ TEST(Polygon, Layout) {
                                  "solutions/order.cpp",
                                  "solutions/reuse.cpp",
                                  "tests/01",
-                                 "tests/01.a"};
+                                 "tests/01.a",
+                                 "statements/english/legend.tex",
+                                 "statements/english/input.tex",
+                                 "statements/english/output.tex",
+                                 "statements/english/notes.tex",
+                                 "statements/english/problem.tex",
+                                 "statements/english/problem-properties.json",
+                                 "statements/english/example.01",
+                                 "statements/english/example.01.a"};
   const bool solver = fs::exists(g_build / "vesk-solve.cpp");
   if (solver) expected.insert("solutions/vesk-solve.cpp");
   std::string script;
@@ -695,6 +720,22 @@ TEST(Polygon, Layout) {
   const std::string xml = slurp(root / "problem.xml");
   EXPECT_NE(xml.find("<test-count>" + std::to_string(tests.size() + 1) + "</test-count>"),
             std::string::npos);
+  // The statement in Polygon's parts, its samples from the sample test.
+  EXPECT_NE(xml.find("path=\"statements/english/problem.tex\" type=\"application/x-tex\""),
+            std::string::npos);
+  EXPECT_EQ(slurp(root / "statements/english/example.01"), slurp(root / "tests/01"));
+  EXPECT_EQ(slurp(root / "statements/english/example.01.a"), slurp(root / "tests/01.a"));
+  const std::string legend = slurp(root / "statements/english/legend.tex");
+  EXPECT_EQ(legend.rfind("You are given $N$ pieces", 0), 0u) << legend;
+  EXPECT_EQ(slurp(root / "statements/english/input.tex").rfind("The first line holds", 0), 0u);
+  EXPECT_EQ(slurp(root / "statements/english/output.tex").rfind("Write the $M$ groups", 0), 0u);
+  const std::string properties = slurp(root / "statements/english/problem-properties.json");
+  for (const char* part :
+       {"\"name\": \"Vesk\"", "\"timeLimit\": 2000", "\"memoryLimit\": 268435456",
+        "\"input\": \"The first line holds $N$ and $M$ ($1 \\\\le N \\\\le 99$",
+        "{\"input\": \"3 2\\n5 3 2\\n8 2\\n\", \"output\": \"2 5 3\\n1 2\\n\", "
+        "\"inputFile\": \"example.01\", \"outputFile\": \"example.01.a\"}"})
+    EXPECT_NE(properties.find(part), std::string::npos) << part << "\n" << properties;
   EXPECT_EQ(xml.find("tag=\"main\"") != std::string::npos, solver);
   // The script holds one generator line a test, numbered after the sample.
   const std::string lines = slurp(root / "script.txt");

@@ -455,16 +455,21 @@ TEST(Solve, DecidesRigidGroupsWithinAWorkLimit) {
   // vesk-gen max, 99 pieces in 9 groups: seeds whose groups of 2 to 6
   // pieces have few sets that make their sums, which the search and the
   // repair alone did not decide in minutes (3 and 148), and seeds where the
-  // rest, once those are settled, has rigid groups of its own (31 and 194).
-  // A limit of work, the same on every machine: about a second.
-  for (const std::uint64_t seed : std::vector<std::uint64_t>{3, 148, 31, 194}) {
+  // rest, once those are settled, has rigid groups of its own (31 and 194),
+  // and a seed whose group of 7 pieces has a set of 5 that is there by
+  // chance, the only set of 5 or fewer (7), so that it is left open too.
+  // A limit of work, the same on every machine: 10^8 units, about a second.
+  const struct {
+    std::uint64_t seed, work;
+  } cases[] = {{3, 100000000}, {148, 100000000}, {31, 100000000}, {194, 100000000}, {7, 300000000}};
+  for (const auto& [seed, work] : cases) {
     gen::Options options;
     options.n = 99;
     options.m = 9;
     const gen::Generated g = gen::generate(gen::Family::Max, options, seed);
     const Instance in{g.instance.lengths, g.instance.sums};
     Limits limits;
-    limits.work = 100000000;
+    limits.work = work;
     const Result r = solve(in, limits);
     ASSERT_EQ(r.status, Status::Found) << "seed " << seed << ": " << r.reason;
     EXPECT_EQ(judged(in, r), Verdict::Correct);

@@ -61,6 +61,14 @@ bool write_icpc(Job& job) {
   job.put("problem.yaml", problem_yaml());
   job.put("domjudge-problem.ini", "timelimit = " + std::to_string(kTimeLimitSeconds) + "\n");
   job.copy(job.project("package/problem.en.tex"), "problem_statement/problem.en.tex");
+  // As each judge shows it: DOMjudge takes problem.html from the top of the
+  // package, and the ICPC format names a statement problem.LANG.EXT.
+  Statement st;
+  if (job.statement(st)) {
+    const std::string html = statement_html(st, job.samples());
+    job.put("problem.html", html);
+    job.put("problem_statement/problem.en.html", html);
+  }
   job.copy_text(job.project("examples/vesk.inp"), "data/sample/1.in");
   job.copy_text(job.project("examples/vesk.out"), "data/sample/1.ans");
 

@@ -2,8 +2,10 @@
 #include "package/job.hpp"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -110,6 +112,41 @@ bool Job::copy_text(const std::string& from, const std::string& relative) {
   std::string bytes;
   if (std::string why = read_or_why(from, bytes); !why.empty()) return fail(why);
   return put(relative, with_lf(bytes));
+}
+
+bool Job::read_text(const std::string& from, std::string& text) {
+  if (!ok()) return false;
+  if (std::string why = read_or_why(from, text); !why.empty()) return fail(why);
+  text = with_lf(text);
+  return true;
+}
+
+bool Job::statement(Statement& s) {
+  const std::string path = project("package/problem.en.tex");
+  std::string tex;
+  if (!read_text(path, tex)) return false;
+  if (std::string why = parse_statement(tex, s); !why.empty())
+    return fail(shown(path) + ": the statement has " + why);
+  return true;
+}
+
+std::vector<Sample> Job::samples() {
+  Sample one;
+  read_text(project("examples/vesk.inp"), one.input);
+  read_text(project("examples/vesk.out"), one.answer);
+  return {one};
+}
+
+bool Job::on_path(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path != nullptr ? path : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string dir(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
 }
 
 std::string Job::where(const TestSpec& t) const {

@@ -10,6 +10,7 @@
 #include "package/checks.hpp"
 #include "package/folder.hpp"
 #include "package/interrupt.hpp"
+#include "package/statement.hpp"
 #include "package/test_list.hpp"
 #include "package/writer.hpp"
 
@@ -51,6 +52,13 @@ class Job {
   bool copy(const std::string& from, const std::string& relative, bool executable = false);
   // The file's bytes, with each CR LF made LF.
   bool copy_text(const std::string& from, const std::string& relative);
+  // Reads the file `from`, with each CR LF made LF, into `text`.
+  bool read_text(const std::string& from, std::string& text);
+  // The statement, package/problem.en.tex, in its parts; and the samples.
+  bool statement(Statement& s);
+  std::vector<Sample> samples();
+  // Whether a program is on the PATH.
+  static bool on_path(const char* program);
   // Runs vesk-gen on one line of the list, into `in` and `ans`.
   bool generate(const TestSpec& t, const std::string& in, const std::string& ans);
   // Refuses the package unless the test passes the checks of

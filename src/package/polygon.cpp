@@ -16,13 +16,44 @@ std::string polygon_test(std::size_t number) {
   return s.size() < 2 ? "0" + s : s;
 }
 
+constexpr const char* kNotes =
+    "Any split that meets the rules is accepted; the sample's answer shows one of them.";
+
 }  // namespace
 
 bool write_polygon(Job& job) {
   job.need_programs({"vesk-gen", "vesk-validate", "vesk-check-icpc"});
   job.need_sources({"vesk-gen.cpp", "vesk-validate.cpp", "vesk-check-testlib.cpp"});
-  job.need_data({"examples/vesk.inp", "examples/vesk.out"});
+  job.need_data({"examples/vesk.inp", "examples/vesk.out", "package/problem.en.tex"});
   if (!job.begin()) return false;
+
+  // The statement in Polygon's layout: its parts, their properties and the
+  // whole, with the samples as the statement shows them.
+  Statement st;
+  job.statement(st);
+  const std::vector<Sample> samples = job.samples();
+  const std::string english = "statements/english/";
+  job.put(english + "legend.tex", st.legend + "\n");
+  job.put(english + "input.tex", st.input + "\n");
+  job.put(english + "output.tex", st.output + "\n");
+  job.put(english + "notes.tex", std::string(kNotes) + "\n");
+  job.put(english + "problem-properties.json",
+          polygon_properties(st, samples, kTimeLimitSeconds * 1000,
+                             static_cast<long long>(kMemoryLimitMiB) * 1024 * 1024, kNotes));
+  job.put(english + "problem.tex",
+          polygon_problem_tex(st, samples, kTimeLimitSeconds, kMemoryLimitMiB, kNotes));
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const std::string example = english + "example." + polygon_test(i + 1);
+    job.put(example, samples[i].input);
+    job.put(example + ".a", samples[i].answer);
+  }
+  // The PDF that CMS imports and Polygon2DOMjudge adds with --with-statement.
+  if (!Job::on_path("pdflatex"))
+    job.note("no pdflatex on this machine: the package has no statements/.pdf/english/problem.pdf");
+  else
+    job.note(
+        "the package has no statements/.pdf/english/problem.pdf: pdflatex and olymp.sty make "
+        "it from statements/english/problem.tex");
 
   job.copy(job.source("vesk-check-testlib.cpp"), "files/check.cpp");
   job.copy(job.source("vesk-check-testlib.cpp"), "check.cpp");
@@ -83,6 +114,10 @@ bool write_polygon(Job& job) {
       << "            <tests>\n"
       << test_rows << "            </tests>\n"
       << "        </testset>\n    </judging>\n"
+      << "    <statements>\n"
+      << "        <statement charset=\"UTF-8\" language=\"english\" mathjax=\"true\" "
+         "path=\"statements/english/problem.tex\" type=\"application/x-tex\"/>\n"
+      << "    </statements>\n"
       << "    <files>\n        <executables>\n";
   for (const char* f : {"files/check.cpp", "files/vesk-validate.cpp", "files/vesk-gen.cpp"})
     xml << "            <executable>\n                <source path=\"" << f

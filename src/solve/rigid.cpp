@@ -134,6 +134,9 @@ void Rigid::settle(std::vector<std::uint32_t> open, const std::bitset<kMaxPieces
     settle(open, now, chosen);
     chosen.pop_back();
   }
+  // Sets of 5 or 6 are often there by chance, beside a larger one of the
+  // group's own: last, the group is left to the other stages.
+  if (sets.front()->size() >= 5) settle(open, used, chosen);
 }
 
 }  // namespace vesk::solve

@@ -49,8 +49,8 @@ class Rigid {
   // The sets of at most 6 pieces that make `sum`, at most kWays + 1.
   std::vector<std::vector<std::uint8_t>> ways_of(std::uint64_t sum) const;
   // Settles the groups in `open` that still have a set of pieces not
-  // `used`, the one with the fewest first, each way in turn; a leaf where
-  // none has.
+  // `used`, the one with the fewest first, each way in turn, and where its
+  // sets have 5 or 6 pieces, last, none; a leaf where none has.
   void settle(std::vector<std::uint32_t> open, const std::bitset<kMaxPieces>& used,
               std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>& chosen);
 

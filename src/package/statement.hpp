@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// The problem statement, from package/problem.en.tex, as each judge shows
+// it: the ICPC package keeps the TeX and adds HTML (DOMjudge shows
+// problem.html), and the Polygon package splits it into Polygon's parts.
+// The TeX is the small part of LaTeX that problemtools' statements use:
+// \problemname{NAME}, \section*{Input} and \section*{Output}, paragraphs,
+// and $...$ with \le, \ge, \cdot, \times and \, inside.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk::package {
+
+struct Statement {
+  std::string name;    // the problem's name
+  std::string legend;  // the TeX before the Input section
+  std::string input;   // the Input section's TeX
+  std::string output;  // the Output section's TeX
+};
+
+struct Sample {
+  std::string input, answer;
+};
+
+// Splits the TeX into its parts. Returns "", or what it lacks, for example
+// "no \section*{Output}".
+std::string parse_statement(std::string_view tex, Statement& out);
+
+// A whole HTML page: the name, the parts, the samples.
+std::string statement_html(const Statement& s, const std::vector<Sample>& samples);
+
+// problem-properties.json of Polygon's statements/english/.
+std::string polygon_properties(const Statement& s, const std::vector<Sample>& samples,
+                               int time_limit_ms, long long memory_limit_bytes,
+                               std::string_view notes);
+
+// statements/english/problem.tex, in the layout Polygon writes (olymp.sty).
+std::string polygon_problem_tex(const Statement& s, const std::vector<Sample>& samples,
+                                int time_limit_seconds, int memory_limit_mib,
+                                std::string_view notes);
+
+}  // namespace vesk::package
