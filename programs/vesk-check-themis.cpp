@@ -12,7 +12,7 @@
 // case; the contestant's output is vesk.out in any letter case or else the
 // file named like the jury's answer, since a host may name it either way.
 // When the first folder holds no vesk.inp and the second does, the two are
-// taken in that order, since hosts differ there too.
+// taken the other way round, since hosts differ there too.
 //
 // Standard output gets the verdict line, the team's detail (never the task's
 // data) when there is one, and the score, 1 or 0, on the last line; the

@@ -77,6 +77,8 @@ std::string quick_proof(const std::vector<std::uint32_t>& pieces,
                                     small.begin()) -
            1;
   };
+  // The meter is looked at between the proofs: a proof not tried is none.
+  if (meter.spend(sums.size() * 4)) return {};
   std::uint64_t fewest = 0, most = 0;
   for (std::uint32_t s : sums) {
     fewest += n - fit(all - s);
@@ -99,9 +101,11 @@ std::string quick_proof(const std::vector<std::uint32_t>& pieces,
   // residues add up to t, at least fewest[t] pieces that are not multiples
   // of d. Together the groups cannot need more of them than there are.
   std::vector<std::uint32_t> sorted_sums = sums;
+  if (meter.spend(sums.size() * 2)) return {};
   std::sort(sorted_sums.begin(), sorted_sums.end());
   const auto piece_values = counted(pieces), sum_values = counted(sorted_sums);
   for (std::uint32_t d = 2; d <= kResidueModuli; ++d) {
+    if (meter.spend(piece_values.size() + sum_values.size())) return {};
     std::vector<std::size_t> have(d, 0);
     std::size_t pieces_off = 0;
     for (const auto& [v, count] : piece_values) {

@@ -49,7 +49,7 @@ class Repair {
     std::priority_queue<std::pair<std::int64_t, std::size_t>> lacking;  // by what it lacks
     for (std::size_t j = 0; j < sums.size(); ++j) lacking.push({-err_[j], j});
     for (std::uint32_t i = 0; i < pieces.size(); ++i) {
-      if (meter_.spend(1)) return;
+      if (meter_.spend(8)) return;  // a place in the queue of groups
       const std::size_t best = lacking.top().second;
       lacking.pop();
       bins_[best].push_back(i);
