@@ -11,10 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "judge/batch.hpp"
@@ -195,8 +198,14 @@ int judge(Command& c) {
   };
   if (!c.csv.empty())
     if (const int e = vesk::write_file(c.csv, ""); e != 0) return file_fault(c.csv, e);
-  if (!c.html.empty())
-    if (const int e = vesk::write_file(c.html, ""); e != 0) return file_fault(c.html, e);
+  // The page is written beside its place and then put there, so that the
+  // file named (a test, say) is never emptied before the run; whether it
+  // can be written is found before the tests run.
+  const std::string html_part = c.html + ".part";
+  if (!c.html.empty()) {
+    if (const int e = vesk::write_file(html_part, ""); e != 0) return file_fault(c.html, e);
+    std::remove(html_part.c_str());
+  }
   // Source files become programs first, each compiled once.
   vesk::TempFolder build;
   for (vesk::run::Solution& s : c.solutions) {
@@ -271,8 +280,16 @@ int judge(Command& c) {
     const std::string title = several ? "vesk-judge: " + std::to_string(judged.size()) +
                                             " solutions on " + std::to_string(total) + " tests"
                                       : "vesk-judge: " + judged[0].label;
-    if (const int e = vesk::write_file(c.html, vesk::run::results_page(title, judged)); e != 0)
+    if (const int e = vesk::write_file(html_part, vesk::run::results_page(title, judged)); e != 0) {
+      std::remove(html_part.c_str());
       return file_fault(c.html, e);
+    }
+    std::error_code ec;
+    std::filesystem::rename(html_part, c.html, ec);
+    if (ec) {
+      std::remove(html_part.c_str());
+      return complain("cannot write \"" + vesk::quote_path(c.html) + "\": " + ec.message(), 2);
+    }
   }
   for (const vesk::run::Judged& j : judged)
     if (vesk::run::first_failure(j.rows) != nullptr) return 1;

@@ -1020,6 +1020,34 @@ TEST(Several, HtmlReport) {
   EXPECT_NE(page.find("class=\"group fault\""), std::string::npos);
   EXPECT_NE(page.find("100, not 105: 5 short"), std::string::npos);
   EXPECT_NE(page.find("group 1 adds up to 100, but its required sum is 105"), std::string::npos);
+  // vesk-stress's page: the shrunk instance, the answer and its picture.
+  const RunResult stress =
+      run_tool(w, "vesk-stress",
+               {"--seconds", "10", "--html", "stress.html", g_behave.string(), "long-fails"});
+  EXPECT_EQ(stress.status, 1) << stress.err;
+  const std::string shrunk = slurp(w.work() / "stress.html");
+  EXPECT_EQ(shrunk.find("<script"), std::string::npos);
+  // The page holds what standard output shows.
+  const auto between = [&](const char* from, const char* to) {
+    const std::size_t a = stress.out.find(from), b = stress.out.find(to);
+    return a == std::string::npos || b == std::string::npos
+               ? std::string("?")
+               : stress.out.substr(a + std::strlen(from), b - a - std::strlen(from));
+  };
+  const std::string parts[] = {
+      "<h2>The instance (vesk.inp)</h2><pre>" +
+          between("--- the instance (vesk.inp)\n", "--- the answer") + "</pre>",
+      "<h2>The answer (vesk.out)</h2><pre>" +
+          between("--- the answer (vesk.out)\n", "--- the verdict") + "</pre>",
+      "data-verdict=\"WrongSum\"", "class=\"group fault\"", ", not "};
+  for (const std::string& part : parts)
+    EXPECT_NE(shrunk.find(part), std::string::npos) << part << "\n" << shrunk;
+  // A page written over a test does not empty it before it is judged.
+  const RunResult over_test =
+      run_tool(w, "vesk-judge", {"--tests", "t", "--html", "t/1.in", g_behave.string(), "right"});
+  EXPECT_EQ(over_test.status, 0) << over_test.out << over_test.err;
+  EXPECT_EQ(slurp(w.work() / "t/1.in").rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_FALSE(fs::exists(w.work() / "t/1.in.part"));
   // A page that cannot be written is found before any test runs.
   const RunResult cannot =
       run_tool(w, "vesk-judge",

@@ -121,7 +121,7 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
   const std::uint64_t deep_units = deep.work / kWordsPerUnit;
   // A quarter of the budget for the repair, the rest for the search; with
   // rigid groups, a quarter of it for their leaves. They are looked for
-  // once the first dive and repair have failed: most instances never pay.
+  // once the first dive has failed: most instances never pay.
   std::optional<Rigid> rigid;
   const std::size_t search_budget = budget - budget / 4 - (rigid_first ? budget / 4 : 0);
   std::optional<Search> search;
@@ -170,7 +170,7 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
       return found(std::move(groups));
     }
     const std::uint64_t dive = meter.used() - start;
-    if (rigid_first && round == 1) {
+    if (rigid_first && round == 0) {
       rigid.emplace(pieces, sums, budget / 4, meter);
       if (meter.spent()) return out_of_work;
     }
