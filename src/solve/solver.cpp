@@ -12,6 +12,7 @@
 #include "solve/rigid.hpp"
 #include "solve/search.hpp"
 #include "solve/tables.hpp"
+#include "support/decimal.hpp"
 
 namespace vesk::solve {
 namespace {
@@ -264,20 +265,11 @@ std::string answer_text(const std::vector<std::vector<std::uint32_t>>& groups) {
   std::size_t pieces = 0;
   for (const auto& g : groups) pieces += g.size();
   text.reserve((pieces + groups.size()) * 11);
-  const auto append = [&text](std::size_t v) {
-    char tmp[20];
-    int n = 0;
-    do {
-      tmp[n++] = static_cast<char>('0' + v % 10);
-      v /= 10;
-    } while (v != 0);
-    while (n > 0) text += tmp[--n];
-  };
   for (const auto& g : groups) {
-    append(g.size());
+    append_decimal(text, g.size());
     for (std::uint32_t v : g) {
       text += ' ';
-      append(v);
+      append_decimal(text, v);
     }
     text += '\n';
   }
