@@ -27,7 +27,7 @@ constexpr std::size_t kFixedBytes = Repair::kFixedBytes + (std::size_t{64} << 10
 // kBoundedDives dives, and the dives after those have none.
 constexpr unsigned kFirstDiveBits = 12, kBoundedDives = 40;
 // How many times the units of work a dive took the repair works after it.
-constexpr std::uint64_t kRepairShare = 30;
+constexpr std::uint64_t kRepairShare = 30, kFirstRepairShare = 2;
 // How many times those units each way to settle the rigid groups gets.
 constexpr std::uint64_t kLeafShare = 128;
 // A time limit beyond this many seconds (about 31 years) is none.
@@ -173,7 +173,8 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
     const std::uint64_t dive = meter.used() - start;
     if (!repair) repair.emplace(pieces, sums, budget / 4, meter);
     const std::uint64_t now = meter.used();
-    std::uint64_t until = now + share * dive;
+    // The first repair is short: the rigid groups come right after it.
+    std::uint64_t until = now + (round == 0 && rigid_first ? kFirstRepairShare : share) * dive;
     if (deep_due) until = std::min(until, std::max(now, search_start + deep_units));
     if (repair->run(until)) {
       std::vector<std::vector<std::uint32_t>> groups(sums.size());
