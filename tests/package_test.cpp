@@ -133,7 +133,9 @@ std::string without_times(std::string text) {
 struct Row {
   std::string name;
   // After vesk-package; BUILD and PROJECT stand for those folders, also in
-  // the targets of links.
+  // the targets of links, and SOLVER for the accepted solution's build: the
+  // one that the package's other runs use, unsanitized in a sanitized build,
+  // so that no row's outcome hangs on how fast the sanitized solver is.
   std::vector<std::string> args;
   std::vector<std::pair<std::string, Entry>> files;  // put into the work folder first
   std::string err;  // WORK stands for the work folder; "takes #.### s" for a run's time
@@ -141,7 +143,10 @@ struct Row {
 };
 
 std::string with_folders(std::string s, const fs::path& work) {
-  for (const auto& [word, path] : {std::pair<std::string, fs::path>{"BUILD", g_build},
+  // SOLVER first: the path that stands for it holds none of the words.
+  const fs::path solver = g_solver.empty() ? g_build / "vesk-solve" : fs::path(g_solver);
+  for (const auto& [word, path] : {std::pair<std::string, fs::path>{"SOLVER", solver},
+                                   {"BUILD", g_build},
                                    {"PROJECT", g_project},
                                    {"WORK", work}}) {
     for (std::size_t at = s.find(word); at != std::string::npos; at = s.find(word, at))
@@ -204,7 +209,7 @@ std::vector<std::pair<std::string, Entry>> slow_solver(std::string list) {
                                   "case \"$input\" in \"7 \"*)\n"
                                   "  i=0; while [ $i -lt 500000 ]; do i=$((i+1)); done ;;\n"
                                   "esac\n"
-                                  "printf '%s\\n' \"$input\" | exec BUILD/vesk-solve\n")}};
+                                  "printf '%s\\n' \"$input\" | exec SOLVER\n")}};
 }
 
 // A folder of programs whose accepted solution answers every instance
@@ -222,8 +227,8 @@ std::vector<std::pair<std::string, Entry>> passing_wrong_submission() {
   return {{"bin/vesk-gen", symlink_to("BUILD/vesk-gen")},
           {"bin/vesk-validate", symlink_to("BUILD/vesk-validate")},
           {"bin/vesk-check-icpc", symlink_to("BUILD/vesk-check-icpc")},
-          {"bin/vesk-solve", symlink_to("BUILD/vesk-solve")},
-          {"bin/wrong-greedy", symlink_to("BUILD/vesk-solve")}};
+          {"bin/vesk-solve", symlink_to("SOLVER")},
+          {"bin/wrong-greedy", symlink_to("SOLVER")}};
 }
 
 // A folder of programs whose output validator rejects every answer.
@@ -231,7 +236,7 @@ std::vector<std::pair<std::string, Entry>> rejecting_validator() {
   return {
       {"bin/vesk-gen", symlink_to("BUILD/vesk-gen")},
       {"bin/vesk-validate", symlink_to("BUILD/vesk-validate")},
-      {"bin/vesk-solve", symlink_to("BUILD/vesk-solve")},
+      {"bin/vesk-solve", symlink_to("SOLVER")},
       {"bin/vesk-check-icpc",
        file("#!/bin/sh\necho 'Wrong sum! Line 2, column 1.' >\"$3/judgemessage.txt\"\nexit 43\n")}};
 }
