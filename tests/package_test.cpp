@@ -385,6 +385,26 @@ INSTANTIATE_TEST_SUITE_P(
             {{"li\nst", kDirectory}},
             "vesk-package: cannot read \"li\\x0Ast\": Is a directory\n",
             1},
+        // A hand-made test: its file, relative to the list's folder, is
+        // read and checked as every test is.
+        Row{"list_file_missing",
+            with({"out", "--tests", "lists/list"}, kSources),
+            {{"lists/list", file("random\nfile none.in\n")}},
+            "vesk-package: \"lists/list\", line 2 (file none.in): cannot read "
+            "\"lists/none.in\": No such file or directory\n",
+            1},
+        Row{"list_file_rejected",
+            with({"out", "--tests", "lists/list"}, kSources),
+            {{"lists/list", file("random\nfile big.in\n")},
+             {"lists/big.in", file("1000 1\n1\n1\n")}},
+            "vesk-package: \"lists/list\", line 2 (file big.in): the input validator rejects it: "
+            "line 1, column 1: N is 1000, more than --max-n 99\n",
+            1},
+        Row{"list_file_two_paths",
+            with({"out", "--tests", "list"}, kSources),
+            {{"list", file("file a.in b.in\n")}, {"a.in", file("3 2\n5 3 2\n8 2\n")}},
+            "vesk-package: \"list\", line 1: a file line names one file: file PATH\n",
+            1},
         // vesk-gen's own reason comes first; the half-written package is
         // taken back with every folder made for it.
         Row{"failing_step_leaves_nothing",
@@ -889,6 +909,42 @@ TEST(Polygon, NumbersTestsTwoDigitsAtEveryCount) {
     EXPECT_NE(xml.find("<test-count>" + std::to_string(row.lines + 1) + "</test-count>"),
               std::string::npos);
   }
+}
+
+// A hand-made test, "file PATH" in the list, goes into each layout as the
+// file's bytes with LF line ends, with the accepted solution's answer; in
+// Polygon's, as a manual test outside the script.
+TEST(Package, HandMadeTest) {
+  WorkFolder w;
+  w.put("lists", kDirectory);
+  w.put("lists/list", file("greedy-killer\nequal\nfile hand.in\n"));
+  w.put("lists/hand.in", file("4 2\r\n1 2 3 4\r\n5 5\r\n"));
+  const std::string lf = "4 2\n1 2 3 4\n5 5\n";
+  const RunResult icpc =
+      run_in(w.root(), w.work(), with(package_args("icpc"), {"--tests", "lists/list"}));
+  ASSERT_EQ(icpc.status, 0) << icpc.err;
+  EXPECT_EQ(slurp(w.work() / "icpc/data/secret/03-file.in"), lf);
+  // The answer is one that the output validator accepts.
+  const fs::path secret = w.work() / "icpc/data/secret";
+  fs::create_directory(w.root() / "feedback");
+  const RunResult judged =
+      run_in(w.root(), w.work(),
+             {(g_build / "vesk-check-icpc").string(), (secret / "03-file.in").string(),
+              (secret / "03-file.ans").string(), (w.root() / "feedback").string() + "/"},
+             secret / "03-file.ans");
+  EXPECT_EQ(judged.status, 42) << slurp(secret / "03-file.ans");
+  const RunResult polygon = run_in(
+      w.root(), w.work(), with(package_args("polygon"), {"--polygon", "--tests", "lists/list"}));
+  ASSERT_EQ(polygon.status, 0) << polygon.err;
+  EXPECT_EQ(slurp(w.work() / "polygon/tests/04"), lf);
+  EXPECT_TRUE(fs::exists(w.work() / "polygon/tests/04.a"));
+  const std::string xml = slurp(w.work() / "polygon/problem.xml");
+  EXPECT_NE(xml.find("method=\"generated\"/>\n                <test method=\"manual\"/>\n"),
+            std::string::npos)
+      << xml;
+  const std::string script = slurp(w.work() / "polygon/script.txt");
+  EXPECT_EQ(script.find("file"), std::string::npos) << script;
+  EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 2) << script;
 }
 
 // A validator linked dynamically is noted, whichever one it is; in a

@@ -71,7 +71,7 @@ std::string TestChecker::judged(const std::string& in, const std::string& ans,
   return why_failed("the output validator", r);
 }
 
-std::string TestChecker::check(const std::string& in, const std::string& ans) {
+std::string TestChecker::validate(const std::string& in) {
   const std::string err = scratch_.path() + "/program.err";
   Launch v;
   v.argv = {judges_.input_validator};
@@ -84,10 +84,11 @@ std::string TestChecker::check(const std::string& in, const std::string& ans) {
     return "the input validator rejects it: " + first_line_of(err);
   if (!valid.error.empty() || valid.status != kAccepted)
     return why_failed("the input validator", valid);
+  return "";
+}
 
-  if (std::string why = judged(in, ans, ans); !why.empty()) return "its planted answer: " + why;
-
-  const std::string out = scratch_.path() + "/solution.out";
+std::string TestChecker::solve(const std::string& in, const std::string& out, double* cpu_seconds) {
+  const std::string err = scratch_.path() + "/program.err";
   Launch s;
   s.argv = {judges_.solver};
   s.stdin_path = in;
@@ -95,17 +96,26 @@ std::string TestChecker::check(const std::string& in, const std::string& ans) {
   s.stdout_new = false;
   s.stderr_path = err;
   s.wall_seconds = kWallBound * judges_.time_limit_seconds;
+  const RunResult solved = run_program(s);
+  if (cpu_seconds != nullptr) *cpu_seconds = solved.cpu_seconds;
+  if (solved.error.empty() && solved.status == 0) return "";
+  const std::string said = first_line_of(err);
+  return why_failed("the accepted solution", solved) + (said.empty() ? "" : ": " + said);
+}
+
+std::string TestChecker::check(const std::string& in, const std::string& ans) {
+  if (std::string why = validate(in); !why.empty()) return why;
+  if (std::string why = judged(in, ans, ans); !why.empty()) return "its planted answer: " + why;
+
+  const std::string out = scratch_.path() + "/solution.out";
   // A busy machine slows a run down, never speeds it up: a run over the
   // budget is run again, and the least time counts.
   const double budget = judges_.time_limit_seconds / 10;
   double least = 0;
   for (int run = 0; run < kRunsOverBudget && (run == 0 || least > budget); ++run) {
-    const RunResult solved = run_program(s);
-    if (!solved.error.empty() || solved.status != 0) {
-      const std::string said = first_line_of(err);
-      return why_failed("the accepted solution", solved) + (said.empty() ? "" : ": " + said);
-    }
-    least = run == 0 ? solved.cpu_seconds : std::min(least, solved.cpu_seconds);
+    double cpu = 0;
+    if (std::string why = solve(in, out, &cpu); !why.empty()) return why;
+    least = run == 0 ? cpu : std::min(least, cpu);
   }
   if (least > budget)
     return "the accepted solution takes " + seconds_text(least) +

@@ -36,6 +36,13 @@ class TestChecker {
   // 1: N is 1000, more than --max-n 99"; "" when it passes every check.
   std::string check(const std::string& in, const std::string& ans);
 
+  // Why the input validator refuses `in`; "" when it accepts it.
+  std::string validate(const std::string& in);
+
+  // Runs the accepted solution on `in`, its answer into `out`, and gives
+  // its CPU time; "" or why it failed.
+  std::string solve(const std::string& in, const std::string& out, double* cpu_seconds = nullptr);
+
   // Whether the program `wrong`, a build of a wrong submission, fails the
   // test: it does not end well within the time limit, or the output
   // validator rejects its answer.

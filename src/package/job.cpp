@@ -155,6 +155,21 @@ std::string Job::where(const TestSpec& t) const {
 
 bool Job::generate(const TestSpec& t, const std::string& in, const std::string& ans) {
   if (!ok()) return false;
+  if (!t.file.empty()) {
+    const fs::path list_folder = fs::path(list_path_).parent_path();
+    const std::string from =
+        (list_folder.empty() ? fs::path(t.file) : list_folder / t.file).string();
+    std::string bytes;
+    if (std::string why = read_or_why(from, bytes); !why.empty())
+      return fail(where(t) + ": " + why);
+    if (!put(in, with_lf(bytes))) return false;
+    if (std::string why = checker_.validate(folder_.path_of(in)); !why.empty())
+      return fail(where(t) + ": " + why);
+    if (std::string why = folder_.expect(ans); !why.empty()) return fail(why);
+    if (std::string why = checker_.solve(folder_.path_of(in), folder_.path_of(ans)); !why.empty())
+      return fail(where(t) + ": " + why);
+    return true;
+  }
   if (std::string why = folder_.expect(in); !why.empty()) return fail(why);
   if (std::string why = folder_.expect(ans); !why.empty()) return fail(why);
   Launch l;

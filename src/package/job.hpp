@@ -59,7 +59,9 @@ class Job {
   std::vector<Sample> samples();
   // Whether a program is on the PATH.
   static bool on_path(const char* program);
-  // Runs vesk-gen on one line of the list, into `in` and `ans`.
+  // Runs vesk-gen on one line of the list, into `in` and `ans`; for a file
+  // line, copies the file (each CR LF made LF) once the input validator
+  // accepts it, and the accepted solution writes `ans`.
   bool generate(const TestSpec& t, const std::string& in, const std::string& ans);
   // Refuses the package unless the test passes the checks of
   // package/checks.hpp; `what` names it in the message.

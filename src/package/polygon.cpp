@@ -115,6 +115,11 @@ bool write_polygon(Job& job) {
     const std::string n = "tests/" + polygon_test(i + 2);
     job.generate(tests[i], n, n + ".a");
     job.check(job.where(tests[i]), n, n + ".a");
+    // A hand-made test is a manual one, outside the script.
+    if (!tests[i].file.empty()) {
+      test_rows += "                <test method=\"manual\"/>\n";
+      continue;
+    }
     const std::string cmd = "vesk-gen " + command_of(tests[i]);
     script += cmd + " > " + std::to_string(i + 2) + "\n";
     test_rows += "                <test cmd=\"" + xml_escape(cmd) + "\" method=\"generated\"/>\n";

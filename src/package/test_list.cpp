@@ -29,6 +29,7 @@ std::string fault_of(const std::vector<std::string>& words) {
     }
   }
   const std::string& family = words.front();
+  if (family == "file") return words.size() == 2 ? "" : "a file line names one file: file PATH";
   if (family[0] == '-') return "a line begins with the family, not an option";
   if (!std::all_of(family.begin(), family.end(),
                    [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; }))
@@ -62,7 +63,7 @@ TestList parse_test_list(std::string_view text) {
       list.error_line = line_no;
       return list;
     }
-    list.tests.push_back({words.front(), words, line_no});
+    list.tests.push_back({words.front(), words, line_no, words.front() == "file" ? words[1] : ""});
   }
   if (list.tests.empty()) {
     list.error = "the list holds no test";

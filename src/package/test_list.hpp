@@ -14,6 +14,9 @@ struct TestSpec {
   std::string name;               // the file name without extension, e.g. "03-equal"
   std::vector<std::string> args;  // vesk-gen's arguments: the family, then options
   std::size_t line = 0;           // its line in the list, from 1
+  // For a hand-made test, "file PATH": PATH as the list gives it, relative
+  // to the list's folder; args is then {"file", PATH}. Empty otherwise.
+  std::string file;
 };
 
 struct TestList {
@@ -26,7 +29,8 @@ struct TestList {
 // to the width of `count`, and to at least two digits.
 std::string test_number(std::size_t number, std::size_t count);
 
-// Names are the test's number, then the family. The package chooses the
+// Names are the test's number, then the family ("file" for a hand-made
+// test, whose answer the accepted solution writes). The package chooses the
 // answer file and the line end, so --answer, --line-end, --help and
 // --version are refused, as is a byte outside printable ASCII.
 TestList parse_test_list(std::string_view text);
