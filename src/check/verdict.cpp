@@ -5,33 +5,34 @@ namespace vesk {
 namespace {
 
 struct VerdictRow {
-  std::string_view message;
+  std::string_view name, message;
   bool waits;
 };
 
 VerdictRow row(Verdict v) {
   switch (v) {
     case Verdict::MissingOutput:
-      return {"Missing output!", false};
+      return {"MissingOutput", "Missing output!", false};
     case Verdict::MissingNumber:
-      return {"Wrong number of lines!", false};
+      return {"MissingNumber", "Wrong number of lines!", false};
     case Verdict::LengthNotFound:
-      return {"Wrong number!", false};
+      return {"LengthNotFound", "Wrong number!", false};
     case Verdict::WrongSum:
-      return {"Wrong sum!", false};
+      return {"WrongSum", "Wrong sum!", false};
     case Verdict::ExtraWord:
-      return {"Wrong number of lines!", true};
+      return {"ExtraWord", "Wrong number of lines!", true};
     case Verdict::WrongLengthCount:
-      return {"Wrong number of lengths", true};
+      return {"WrongLengthCount", "Wrong number of lengths", true};
     case Verdict::Correct:
-      return {"Correct!", true};
+      return {"Correct", "Correct!", true};
   }
-  return {"", false};
+  return {"", "", false};
 }
 
 }  // namespace
 
 std::string_view verdict_message(Verdict v) { return row(v).message; }
+std::string_view verdict_name(Verdict v) { return row(v).name; }
 bool verdict_waits(Verdict v) { return row(v).waits; }
 
 }  // namespace vesk

@@ -18,6 +18,8 @@ enum class Verdict {
 
 // The message without its line end, e.g. "Correct!".
 std::string_view verdict_message(Verdict v);
+// The verdict's name, as the enumerator's: "LengthNotFound".
+std::string_view verdict_name(Verdict v);
 
 // Whether the checker reads one character from standard input after
 // printing the message, so that a console keeps it on screen.

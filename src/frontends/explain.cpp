@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "frontends/explain.hpp"
 
+#include "support/decimal.hpp"
 #include "support/place.hpp"
 
 namespace vesk {
-namespace {
-
-void append_number(std::string& s, std::uint64_t v) { s += std::to_string(v); }
-
-}  // namespace
+namespace {}  // namespace
 
 std::string explain(const TaskData& task, Verdict verdict, const CheckDetail& d,
                     Audience audience) {
@@ -21,10 +18,10 @@ std::string explain(const TaskData& task, Verdict verdict, const CheckDetail& d,
       item = "the count of group ";
     } else {
       item = "length ";
-      append_number(item, d.index);
+      append_decimal(item, d.index);
       item += " of group ";
     }
-    append_number(item, d.group);
+    append_decimal(item, d.group);
     return item;
   };
   switch (verdict) {
@@ -57,12 +54,12 @@ std::string explain(const TaskData& task, Verdict verdict, const CheckDetail& d,
     case Verdict::WrongSum:
       at(d.place);
       s += "group ";
-      append_number(s, d.group);
+      append_decimal(s, d.group);
       s += " adds up to ";
-      append_number(s, d.total);
+      append_decimal(s, d.total);
       if (!jury) break;
       s += ", but its required sum is ";
-      append_number(s, task.required_sum(d.group - 1));
+      append_decimal(s, task.required_sum(d.group - 1));
       break;
     case Verdict::ExtraWord: {
       const Place& p = d.place;
@@ -72,10 +69,10 @@ std::string explain(const TaskData& task, Verdict verdict, const CheckDetail& d,
     }
     case Verdict::WrongLengthCount:
       s += "the group counts add up to ";
-      append_number(s, d.counted);
+      append_decimal(s, d.counted);
       if (!jury) break;
       s += task.n == 1 ? ", but there is " : ", but there are ";
-      append_number(s, task.n);
+      append_decimal(s, task.n);
       s += task.n == 1 ? " piece" : " pieces";
       break;
     case Verdict::Correct:
@@ -84,10 +81,10 @@ std::string explain(const TaskData& task, Verdict verdict, const CheckDetail& d,
         s += "the one piece is used once, in ";
       } else {
         s += "every one of the ";
-        append_number(s, task.n);
+        append_decimal(s, task.n);
         s += " pieces is used once, in ";
       }
-      append_number(s, task.m);
+      append_decimal(s, task.m);
       s += task.m == 1 ? " group" : " groups";
       break;
   }

@@ -3,25 +3,17 @@
 
 #include <map>
 
+#include "support/decimal.hpp"
+
 namespace vesk::gen {
 namespace instance_detail {
-
-void append_number(std::string& out, std::uint64_t v) {
-  char digits[20];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  while (n > 0) out += digits[--n];
-}
 
 // The values separated by single spaces, then the line end.
 void append_line(std::string& out, const std::uint32_t* values, std::size_t count,
                  const char* end) {
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) out += ' ';
-    append_number(out, values[i]);
+    append_decimal(out, values[i]);
   }
   out += end;
 }
@@ -35,9 +27,9 @@ std::string format_instance(const Instance& inst, LineEnd end) {
   const char* le = text_of(end);
   std::string out;
   out.reserve(11 * (inst.lengths.size() + inst.sums.size()) + 32);
-  append_number(out, inst.lengths.size());
+  append_decimal(out, inst.lengths.size());
   out += ' ';
-  append_number(out, inst.sums.size());
+  append_decimal(out, inst.sums.size());
   out += le;
   append_line(out, inst.lengths.data(), inst.lengths.size(), le);
   append_line(out, inst.sums.data(), inst.sums.size(), le);
@@ -51,7 +43,7 @@ std::string format_answer(const Instance& inst, LineEnd end) {
   out.reserve(11 * (inst.grouped_lengths.size() + inst.group_sizes.size()) + 8);
   const std::uint32_t* next = inst.grouped_lengths.data();
   for (const std::uint32_t size : inst.group_sizes) {
-    append_number(out, size);
+    append_decimal(out, size);
     out += size > 0 ? " " : "";
     append_line(out, next, size, le);
     next += size;

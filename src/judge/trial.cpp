@@ -114,23 +114,7 @@ std::string stderr_tail(const std::string& path) {
 std::string_view result_name(const Result& r) {
   switch (r.kind) {
     case Kind::Checked:
-      switch (r.verdict) {
-        case Verdict::MissingOutput:
-          return "MissingOutput";
-        case Verdict::MissingNumber:
-          return "MissingNumber";
-        case Verdict::LengthNotFound:
-          return "LengthNotFound";
-        case Verdict::WrongSum:
-          return "WrongSum";
-        case Verdict::ExtraWord:
-          return "ExtraWord";
-        case Verdict::WrongLengthCount:
-          return "WrongLengthCount";
-        case Verdict::Correct:
-          return "Correct";
-      }
-      break;
+      return verdict_name(r.verdict);
     case Kind::TimeLimit:
       return "TimeLimit";
     case Kind::MemoryLimit:

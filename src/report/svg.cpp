@@ -131,26 +131,6 @@ class Drawing {
   }
 
  private:
-  static std::string_view verdict_name(Verdict v) {
-    switch (v) {
-      case Verdict::MissingOutput:
-        return "MissingOutput";
-      case Verdict::MissingNumber:
-        return "MissingNumber";
-      case Verdict::LengthNotFound:
-        return "LengthNotFound";
-      case Verdict::WrongSum:
-        return "WrongSum";
-      case Verdict::ExtraWord:
-        return "ExtraWord";
-      case Verdict::WrongLengthCount:
-        return "WrongLengthCount";
-      case Verdict::Correct:
-        break;
-    }
-    return "Correct";
-  }
-
   std::string pattern(const char* name, const char* colour) const {
     return "<pattern id=\"" + id_ + "-" + name +
            "\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\" "

@@ -12,6 +12,7 @@
 #include "solve/rigid.hpp"
 #include "solve/search.hpp"
 #include "solve/tables.hpp"
+#include "support/decimal.hpp"
 
 namespace vesk::solve {
 namespace {
@@ -120,7 +121,7 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
   const std::uint64_t deep_units = deep.work / kWordsPerUnit;
   // A quarter of the budget for the repair, the rest for the search; with
   // rigid groups, a quarter of it for their leaves. They are looked for
-  // once the first dive and repair have failed: most instances never pay.
+  // once the first dive has failed: most instances never pay.
   std::optional<Rigid> rigid;
   const std::size_t search_budget = budget - budget / 4 - (rigid_first ? budget / 4 : 0);
   std::optional<Search> search;
@@ -169,7 +170,7 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
       return found(std::move(groups));
     }
     const std::uint64_t dive = meter.used() - start;
-    if (rigid_first && round == 1) {
+    if (rigid_first && round == 0) {
       rigid.emplace(pieces, sums, budget / 4, meter);
       if (meter.spent()) return out_of_work;
     }
@@ -264,20 +265,11 @@ std::string answer_text(const std::vector<std::vector<std::uint32_t>>& groups) {
   std::size_t pieces = 0;
   for (const auto& g : groups) pieces += g.size();
   text.reserve((pieces + groups.size()) * 11);
-  const auto append = [&text](std::size_t v) {
-    char tmp[20];
-    int n = 0;
-    do {
-      tmp[n++] = static_cast<char>('0' + v % 10);
-      v /= 10;
-    } while (v != 0);
-    while (n > 0) text += tmp[--n];
-  };
   for (const auto& g : groups) {
-    append(g.size());
+    append_decimal(text, g.size());
     for (std::uint32_t v : g) {
       text += ' ';
-      append(v);
+      append_decimal(text, v);
     }
     text += '\n';
   }
