@@ -263,6 +263,12 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             "vesk-package: unknown option \"--zip\"; see vesk-package --help\n",
             2},
+        Row{"file_names_without_polygon",
+            {"out", "--file-names"},
+            {},
+            "vesk-package: --file-names is for --polygon, whose format names the files; see "
+            "vesk-package --help\n",
+            2},
         Row{"two_folders",
             {"out", "other"},
             {},
@@ -550,6 +556,7 @@ TEST_F(Icpc, Tree) {
                                  "problem_statement/problem.en.tex",
                                  "problem_statement/problem.en.html",
                                  "problem.html",
+                                 "README.md",
                                  "data/sample/1.in",
                                  "data/sample/1.ans",
                                  "generators/tests.txt",
@@ -607,6 +614,12 @@ TEST_F(Icpc, StatementAsHtml) {
         "<pre>3 2\n5 3 2\n8 2\n</pre>", "<pre>2 5 3\n1 2\n</pre>"})
     EXPECT_NE(html.find(part), std::string::npos) << part << "\n" << html;
   EXPECT_EQ(html.find('$'), std::string::npos) << html;
+  // And a README for a co-organiser, with the limits and the count.
+  const std::string readme = slurp(root() / "README.md");
+  for (const std::string& part : std::vector<std::string>{
+           "memory limit (256 MiB)", "time limit (2 s)",
+           "the " + std::to_string(listed_tests().size()) + " secret tests", "verifyproblem -p"})
+    EXPECT_NE(readme.find(part), std::string::npos) << part << "\n" << readme;
   EXPECT_EQ(html.find('\\'), std::string::npos) << html;
 }
 
@@ -700,7 +713,8 @@ TEST(Polygon, Layout) {
                                  "statements/english/problem.tex",
                                  "statements/english/problem-properties.json",
                                  "statements/english/example.01",
-                                 "statements/english/example.01.a"};
+                                 "statements/english/example.01.a",
+                                 "README.md"};
   const bool solver = fs::exists(g_build / "vesk-solve.cpp");
   if (solver) expected.insert("solutions/vesk-solve.cpp");
   std::string script;
@@ -791,6 +805,36 @@ TEST(Package, OutOfMemoryIsOneLine) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "vesk-package: out of memory\n");
   EXPECT_FALSE(fs::exists(w.work() / "out"));
+}
+
+// With the olympiad's file names, Polygon's judging names vesk.inp and
+// vesk.out, and the solutions read and write them: the main one, compiled
+// as a judge compiles it, solves a test from vesk.inp with standard input
+// empty, and vesk-check accepts its vesk.out.
+TEST(Polygon, FileNamesOption) {
+  WorkFolder w;
+  const RunResult o =
+      run_in(w.root(), w.work(), with(package_args("polygon"), {"--polygon", "--file-names"}));
+  ASSERT_EQ(o.status, 0) << o.err;
+  const fs::path root = w.work() / "polygon";
+  EXPECT_NE(slurp(root / "problem.xml")
+                .find("<judging input-file=\"vesk.inp\" output-file=\"vesk.out\">"),
+            std::string::npos);
+  const std::string properties = slurp(root / "statements/english/problem-properties.json");
+  EXPECT_NE(properties.find("\"inputFile\": \"vesk.inp\""), std::string::npos) << properties;
+  if (g_gxx.empty() || !fs::exists(root / "solutions/vesk-solve.cpp"))
+    GTEST_SKIP() << "no g++ or no solver: the solution is not run";
+  w.put("run", kDirectory);
+  const RunResult built = run_in(w.root(), w.work(),
+                                 {g_gxx, "-O2", "-std=c++17", "-o", (w.work() / "solve").string(),
+                                  (root / "solutions/vesk-solve.cpp").string()});
+  ASSERT_EQ(built.status, 0) << built.err;
+  fs::copy_file(root / "tests/05", w.work() / "run/vesk.inp");
+  const RunResult solved = run_in(w.root(), w.work() / "run", {(w.work() / "solve").string()});
+  EXPECT_EQ(solved.status, 0) << solved.err;
+  EXPECT_EQ(solved.out, "");
+  const RunResult checked = run_in(w.root(), w.work() / "run", {(g_build / "vesk-check").string()});
+  EXPECT_EQ(checked.out, "Correct!\r\n");
 }
 
 // Polygon's names are "%02d" at every count (01 ... 99, 100, ...), which CMS's

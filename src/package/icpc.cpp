@@ -51,6 +51,46 @@ std::string problem_yaml() {
          std::to_string(kMemoryLimitMiB) + "\n";
 }
 
+// For a co-organiser: what is where, the limits and why, how to load it
+// and how to make it again.
+std::string readme(std::size_t secret_tests) {
+  return "# Vesk: the ICPC problem package\n"
+         "\n"
+         "Written by vesk-package from vesk-check's tests, validators and solutions.\n"
+         "\n"
+         "- `problem.yaml`, `domjudge-problem.ini`: the name, the memory limit (" +
+         std::to_string(kMemoryLimitMiB) + " MiB) and DOMjudge's time limit (" +
+         std::to_string(kTimeLimitSeconds) +
+         " s).\n"
+         "- `problem.html`, `problem_statement/`: the statement, in TeX and in HTML.\n"
+         "- `data/sample/`: the sample; `data/secret/`: the " +
+         std::to_string(secret_tests) +
+         " secret tests, each `.ans` one planted split (any\n"
+         "  valid split is accepted: the output validator judges it, not a comparison).\n"
+         "- `generators/tests.txt`, `generators/vesk-gen.cpp`: the line of vesk-gen that made "
+         "each\n"
+         "  secret test, in order, and the generator as one C++17 file.\n"
+         "- `input_validators/vesk/`, `output_validators/vesk/`: each a static binary with its\n"
+         "  `build` and `run` scripts; their sources are vesk-check's (`vesk-validate.cpp` is in\n"
+         "  the Polygon package and in `share/vesk-check/` of an installation).\n"
+         "- `submissions/accepted/`: the exact solver; `submissions/wrong_answer/`: three wrong\n"
+         "  heuristics, each failing some test.\n"
+         "\n"
+         "**Limits.** Every test was checked before the package was written: the input validator\n"
+         "accepts it (N <= 99, M <= 9), the output validator accepts its planted split, the\n"
+         "accepted solution solves it within a tenth of the time limit in CPU time, no two tests\n"
+         "are alike, and each wrong submission fails at least one. So the time limit keeps a\n"
+         "margin of ten; problemtools derives its own as 5 times the slowest accepted run.\n"
+         "\n"
+         "**Loading.** DOMjudge: Problems, Import problem, upload this folder zipped. Kattis "
+         "takes\n"
+         "the same zip. Check it with problemtools:\n"
+         "`verifyproblem -p config data validators submissions -- vesk`.\n"
+         "\n"
+         "**Making it again**, from vesk-check's build folder:\n"
+         "`build/vesk-package DIR --tests generators/tests.txt`.\n";
+}
+
 }  // namespace
 
 bool write_icpc(Job& job) {
@@ -59,6 +99,7 @@ bool write_icpc(Job& job) {
   if (!job.begin()) return false;
 
   job.put("problem.yaml", problem_yaml());
+  job.put("README.md", readme(job.tests().tests.size()));
   job.put("domjudge-problem.ini", "timelimit = " + std::to_string(kTimeLimitSeconds) + "\n");
   job.copy(job.project("package/problem.en.tex"), "problem_statement/problem.en.tex");
   // As each judge shows it: DOMjudge takes problem.html from the top of the

@@ -9,7 +9,7 @@ namespace vesk::package {
 
 const char* usage_text() {
   return "Usage: vesk-package DIR [--bin DIR] [--sources DIR] [--project DIR] [--tests FILE]\n"
-         "                    [--solver FILE] [--polygon | --themis]\n"
+         "                    [--solver FILE] [--polygon [--file-names] | --themis]\n"
          "Writes the problem package into DIR, which must be absent or empty, after\n"
          "checking every test with the package's validators and its accepted solution.\n"
          "\n"
@@ -27,6 +27,8 @@ const char* usage_text() {
          "  --solver FILE  the build of the accepted solution that the checks run and\n"
          "                 time (default: vesk-solve of --bin)\n"
          "  --polygon      the files of a Polygon package instead of an ICPC package\n"
+         "  --file-names   with --polygon: solutions read vesk.inp and write vesk.out,\n"
+         "                 the olympiad's files, instead of the standard streams\n"
          "  --themis       the task folder of Themis and the other offline graders of\n"
          "                 NAME.INP and NAME.OUT, with the checker's source and a README\n"
          "  --help         print this help and exit\n"
@@ -53,6 +55,7 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
                                             {"--tests", true},
                                             {"--solver", true},
                                             {"--polygon", false},
+                                            {"--file-names", false},
                                             {"--themis", false}});
   inv.help = c.action == CommandLine::Help;
   inv.version = c.action == CommandLine::Version;
@@ -60,8 +63,10 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
   inv.error = c.error;
   if (!inv.error.empty()) return inv;
   for (const CommandLine::Option& opt : c.options) {
-    if (opt.name == "--polygon" || opt.name == "--themis") {
-      (opt.name == "--polygon" ? o.polygon : o.themis) = true;
+    if (opt.name == "--polygon" || opt.name == "--themis" || opt.name == "--file-names") {
+      (opt.name == "--polygon"  ? o.polygon
+       : opt.name == "--themis" ? o.themis
+                                : o.file_names) = true;
       continue;
     }
     if (opt.value.empty()) {
@@ -88,6 +93,9 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
   }
   if (o.out_dir.empty()) inv.error = "the package folder is missing";
   if (o.polygon && o.themis) inv.error = "--polygon and --themis are two layouts: give one";
+  // The ICPC format has no file names: solutions read standard input there.
+  if (o.file_names && !o.polygon)
+    inv.error = "--file-names is for --polygon, whose format names the files";
   return inv;
 }
 

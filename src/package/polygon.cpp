@@ -16,6 +16,46 @@ std::string polygon_test(std::size_t number) {
   return s.size() < 2 ? "0" + s : s;
 }
 
+// For a co-organiser: what is where, the limits and why, how to load it
+// into each reader and how to make it again.
+std::string readme(std::size_t tests) {
+  return "# vesk: the Polygon package\n"
+         "\n"
+         "Written by vesk-package from vesk-check's tests, validators and solutions.\n"
+         "\n"
+         "- `problem.xml`: the name, the limits (" +
+         std::to_string(kTimeLimitSeconds) + " s, " + std::to_string(kMemoryLimitMiB) +
+         " MiB), the " + std::to_string(tests) +
+         " tests, the checker, the validator, the solutions.\n"
+         "- `statements/english/`: the statement in Polygon's parts, with the sample.\n"
+         "- `files/check.cpp` (also `check.cpp`): the checker, a testlib checker in one C++17 "
+         "file;\n"
+         "  it includes the `testlib.h` that each judge puts beside it, and none is shipped.\n"
+         "- `files/vesk-validate.cpp`, `files/vesk-gen.cpp`: the validator and the generator.\n"
+         "- `tests/01` ... (numbered `%02d`): test 1 is the sample; `script.txt` holds the line "
+         "of\n"
+         "  vesk-gen that made each other test. Each `.a` is one planted split: any valid split\n"
+         "  is accepted, as the checker judges it.\n"
+         "- `solutions/`: the exact solver (main) and three wrong heuristics (wrong answer).\n"
+         "\n"
+         "**Limits.** Every test was checked before the package was written: the validator\n"
+         "accepts it (N <= 99, M <= 9), the checker accepts its planted split, the main solution\n"
+         "solves it within a tenth of the time limit in CPU time, no two tests are alike, and "
+         "each\n"
+         "wrong solution fails at least one.\n"
+         "\n"
+         "**Loading.**\n"
+         "- Polygon: upload `files/check.cpp` as the checker, `files/vesk-validate.cpp` as the\n"
+         "  validator, `files/vesk-gen.cpp` as a source, the solutions, test 1 by hand as the\n"
+         "  sample, and `script.txt` as the test script.\n"
+         "- CMS: `cmsImportTask -L polygon vesk` (the task takes this folder's name).\n"
+         "- DOMjudge or Kattis: `polygon-to-icpc vesk OUT`, or the ICPC package.\n"
+         "\n"
+         "**Making it again**, from vesk-check's build folder:\n"
+         "`build/vesk-package DIR/vesk --polygon --tests LIST`, LIST holding the lines of\n"
+         "`script.txt` without `vesk-gen` and the file name.\n";
+}
+
 constexpr const char* kNotes =
     "Any split that meets the rules is accepted; the sample's answer shows one of them.";
 
@@ -29,6 +69,7 @@ bool write_polygon(Job& job) {
 
   // The statement in Polygon's layout: its parts, their properties and the
   // whole, with the samples as the statement shows them.
+  const IoFiles files = job.options().file_names ? IoFiles{"vesk.inp", "vesk.out"} : IoFiles{};
   Statement st;
   job.statement(st);
   const std::vector<Sample> samples = job.samples();
@@ -39,9 +80,9 @@ bool write_polygon(Job& job) {
   job.put(english + "notes.tex", std::string(kNotes) + "\n");
   job.put(english + "problem-properties.json",
           polygon_properties(st, samples, kTimeLimitSeconds * 1000,
-                             static_cast<long long>(kMemoryLimitMiB) * 1024 * 1024, kNotes));
+                             static_cast<long long>(kMemoryLimitMiB) * 1024 * 1024, kNotes, files));
   job.put(english + "problem.tex",
-          polygon_problem_tex(st, samples, kTimeLimitSeconds, kMemoryLimitMiB, kNotes));
+          polygon_problem_tex(st, samples, kTimeLimitSeconds, kMemoryLimitMiB, kNotes, files));
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const std::string example = english + "example." + polygon_test(i + 1);
     job.put(example, samples[i].input);
@@ -79,6 +120,7 @@ bool write_polygon(Job& job) {
     test_rows += "                <test cmd=\"" + xml_escape(cmd) + "\" method=\"generated\"/>\n";
   }
   job.put("script.txt", script);
+  job.put("README.md", readme(count));
 
   std::string solutions;
   const auto solution = [&solutions](const std::string& path, const char* tag) {
@@ -86,8 +128,13 @@ bool write_polygon(Job& job) {
                  "                <source path=\"" + xml_escape(path) +
                  "\" type=\"cpp.g++17\"/>\n            </solution>\n";
   };
+  // With the olympiad's files, each solution reads and writes them.
+  const auto copy_solution = [&job, &files](const std::string& from, const std::string& to) {
+    std::string text;
+    if (job.read_text(from, text)) job.put(to, with_io_files(text, files));
+  };
   if (job.has_source("vesk-solve.cpp")) {
-    job.copy(job.source("vesk-solve.cpp"), "solutions/vesk-solve.cpp");
+    copy_solution(job.source("vesk-solve.cpp"), "solutions/vesk-solve.cpp");
     solution("solutions/vesk-solve.cpp", "main");
   } else {
     job.note("no vesk-solve.cpp in " + shown(job.options().sources_dir) +
@@ -95,7 +142,7 @@ bool write_polygon(Job& job) {
   }
   for (const std::string& p : job.wrong_solutions()) {
     const std::string name = p.substr(p.rfind('/') + 1);
-    job.copy(p, "solutions/" + name);
+    copy_solution(p, "solutions/" + name);
     solution("solutions/" + name, "wrong-answer");
   }
 
@@ -104,7 +151,8 @@ bool write_polygon(Job& job) {
   xml << "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
       << "<problem short-name=\"vesk\">\n"
       << "    <names>\n        <name language=\"english\" value=\"Vesk\"/>\n    </names>\n"
-      << "    <judging input-file=\"\" output-file=\"\">\n"
+      << "    <judging input-file=\"" << files.input << "\" output-file=\"" << files.output
+      << "\">\n"
       << "        <testset name=\"tests\">\n"
       << "            <time-limit>" << kTimeLimitSeconds * 1000 << "</time-limit>\n"
       << "            <memory-limit>" << kMemoryLimitMiB * 1024 * 1024 << "</memory-limit>\n"

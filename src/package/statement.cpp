@@ -92,6 +92,17 @@ std::string json_string(std::string_view s) {
 
 }  // namespace
 
+std::string with_io_files(std::string_view source, const IoFiles& files) {
+  if (files.input.empty()) return std::string(source);
+  return "#include <cstdio>\n"
+         "// The judge gives " +
+         files.input + " and reads " + files.output +
+         ": they take the place of the standard streams.\n"
+         "static const bool vesk_io_files = std::freopen(\"" +
+         files.input + "\", \"r\", stdin) && std::freopen(\"" + files.output +
+         "\", \"w\", stdout);\n" + std::string(source);
+}
+
 std::string parse_statement(std::string_view tex, Statement& out) {
   if (braced(tex, "\\problemname{", out.name) == std::string_view::npos)
     return "no \\problemname{...}";
@@ -124,7 +135,7 @@ std::string statement_html(const Statement& s, const std::vector<Sample>& sample
 
 std::string polygon_properties(const Statement& s, const std::vector<Sample>& samples,
                                int time_limit_ms, long long memory_limit_bytes,
-                               std::string_view notes) {
+                               std::string_view notes, const IoFiles& files) {
   std::string tests;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     char name[32];
@@ -140,18 +151,20 @@ std::string polygon_properties(const Statement& s, const std::vector<Sample>& sa
          "  \"interaction\": null,\n  \"language\": \"english\",\n  \"timeLimit\": " +
          std::to_string(time_limit_ms) +
          ",\n  \"memoryLimit\": " + std::to_string(memory_limit_bytes) +
-         ",\n  \"inputFile\": \"stdin\",\n  \"outputFile\": \"stdout\",\n  \"sampleTests\": [" +
-         tests + "\n  ]\n}\n";
+         ",\n  \"inputFile\": " + json_string(files.input.empty() ? "stdin" : files.input) +
+         ",\n  \"outputFile\": " + json_string(files.output.empty() ? "stdout" : files.output) +
+         ",\n  \"sampleTests\": [" + tests + "\n  ]\n}\n";
 }
 
 std::string polygon_problem_tex(const Statement& s, const std::vector<Sample>& samples,
                                 int time_limit_seconds, int memory_limit_mib,
-                                std::string_view notes) {
-  std::string tex = "\\begin{problem}{" + s.name + "}{standard input}{standard output}{" +
-                    std::to_string(time_limit_seconds) + " seconds}{" +
-                    std::to_string(memory_limit_mib) + " megabytes}\n\n" + s.legend +
-                    "\n\n\\InputFile\n\n" + s.input + "\n\n\\OutputFile\n\n" + s.output +
-                    "\n\n\\Examples\n\n";
+                                std::string_view notes, const IoFiles& files) {
+  std::string tex =
+      "\\begin{problem}{" + s.name + "}{" + (files.input.empty() ? "standard input" : files.input) +
+      "}{" + (files.output.empty() ? "standard output" : files.output) + "}{" +
+      std::to_string(time_limit_seconds) + " seconds}{" + std::to_string(memory_limit_mib) +
+      " megabytes}\n\n" + s.legend + "\n\n\\InputFile\n\n" + s.input + "\n\n\\OutputFile\n\n" +
+      s.output + "\n\n\\Examples\n\n";
   for (std::size_t i = 0; i < samples.size(); ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "example.%02zu", i + 1);

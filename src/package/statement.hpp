@@ -24,6 +24,17 @@ struct Sample {
   std::string input, answer;
 };
 
+// The files that solutions read and write: empty for the standard streams.
+struct IoFiles {
+  std::string input, output;
+};
+
+// A solution's source that reads `files.input` and writes `files.output`
+// in place of the standard streams: a first line reopens them before main
+// (on descriptors 0 and 1, so that reads of either kind take the file).
+// The source as it is when `files` names none.
+std::string with_io_files(std::string_view source, const IoFiles& files);
+
 // Splits the TeX into its parts. Returns "", or what it lacks, for example
 // "no \section*{Output}".
 std::string parse_statement(std::string_view tex, Statement& out);
@@ -34,11 +45,11 @@ std::string statement_html(const Statement& s, const std::vector<Sample>& sample
 // problem-properties.json of Polygon's statements/english/.
 std::string polygon_properties(const Statement& s, const std::vector<Sample>& samples,
                                int time_limit_ms, long long memory_limit_bytes,
-                               std::string_view notes);
+                               std::string_view notes, const IoFiles& files);
 
 // statements/english/problem.tex, in the layout Polygon writes (olymp.sty).
 std::string polygon_problem_tex(const Statement& s, const std::vector<Sample>& samples,
                                 int time_limit_seconds, int memory_limit_mib,
-                                std::string_view notes);
+                                std::string_view notes, const IoFiles& files);
 
 }  // namespace vesk::package

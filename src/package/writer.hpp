@@ -23,7 +23,8 @@ struct Options {
   std::string solver;       // the accepted solution's build that the checks run and time;
                             // empty for vesk-solve in bin_dir
   bool polygon = false;
-  bool themis = false;  // the layout of the offline graders of NAME.INP and NAME.OUT
+  bool file_names = false;  // Polygon's input-file and output-file: vesk.inp and vesk.out
+  bool themis = false;      // the layout of the offline graders of NAME.INP and NAME.OUT
 };
 
 struct Written {
