@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "check/pool.hpp"
 #include "support.hpp"
 
 namespace vesk {
@@ -77,11 +78,13 @@ TEST_P(TaskInputTable, ReadsTaskData) {
     std::map<std::uint32_t, std::uint32_t> counts;
     std::uint64_t zeros = c.n - c.lengths.size();
     for (const std::uint32_t x : c.lengths) x == 0 ? ++zeros : ++counts[x];
-    TaskData pooled = t;
-    EXPECT_EQ(pooled.pool().unused(),
+    Pool pool;
+    pool.add_many(t.lengths.data(), t.lengths.size());
+    pool.set_entries(t.n);
+    EXPECT_EQ(pool.unused(),
               (std::vector<std::pair<std::uint32_t, std::uint32_t>>(counts.begin(), counts.end())))
         << "buffer size " << size;
-    EXPECT_EQ(pooled.pool().zero_entries(), zeros) << "buffer size " << size;
+    EXPECT_EQ(pool.zero_entries(), zeros) << "buffer size " << size;
     EXPECT_EQ(t.sums, c.sums) << "buffer size " << size;
   }
 }

@@ -375,7 +375,12 @@ Verdict check_sorted(TaskData& task, Reader& answer, CheckDetail* detail) {
 #endif  // VESK_NO_SORTED_MATCH
 
 Verdict check_by_lookup(TaskData& task, Reader& answer, CheckDetail* detail) {
-  Pool& pool = task.pool();
+  // The pieces as a pool, which takes the place of the task's list: only
+  // one of the two is held.
+  Pool pool;
+  pool.add_many(task.lengths.data(), task.lengths.size());
+  pool.set_entries(task.n);
+  LengthList().swap(task.lengths);
   Numbers numbers(answer, pool.small() ? nullptr : &pool, detail != nullptr);
   Stand s;
   // Records what the verdict concerns; only runs once, at the end. `at` is
@@ -440,7 +445,7 @@ Verdict check_answer(TaskData& task, Reader& answer, CheckDetail* detail, Matchi
 #else
   // With a detail, sorting needs an answer that can be read again, to find
   // the place of a length without a piece.
-  const bool sortable = !task.pooled() && (detail == nullptr || answer.lines_afterwards());
+  const bool sortable = detail == nullptr || answer.lines_afterwards();
   if (matching == Matching::Automatic) {
     matching = sortable && task.lengths.size() >= sort_from &&
                        estimate_distinct(task.lengths.data(), task.lengths.size()) >= sort_from

@@ -25,16 +25,6 @@ std::size_t grown_capacity(std::size_t need) {
 
 }  // namespace
 
-Pool& TaskData::pool() {
-  if (!pooled_) {
-    pool_.add_many(lengths.data(), lengths.size());
-    pool_.set_entries(n);
-    LengthList().swap(lengths);
-    pooled_ = true;
-  }
-  return pool_;
-}
-
 TaskData read_task_input(Reader& in) {
   TaskData task;
   // Records the first read that yields nothing; `stop` is true where the

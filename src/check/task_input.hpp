@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "check/pool.hpp"
 #include "support/memory.hpp"
 #include "support/reader.hpp"
 
@@ -34,15 +33,6 @@ struct TaskData {
   std::uint32_t required_sum(std::uint32_t group) const {
     return group < sums.size() ? sums[group] : 0u;
   }
-
-  // The N pieces as a pool, made from `lengths` on the first call, which
-  // then gives up the list (so that only one of the two is held).
-  Pool& pool();
-  bool pooled() const { return pooled_; }
-
- private:
-  Pool pool_;
-  bool pooled_ = false;
 };
 
 // What the task input lacks, as "line L, column C: length 3 of 5 is due, but

@@ -21,7 +21,9 @@ template <unsigned Bits, unsigned Passes, class T, class Key>
 void radix_sort(T* values, std::size_t count, T* scratch, Key key) {
   static_assert(Passes > 0 && Passes % 2 == 0, "an even number of passes ends in `values`");
   constexpr std::size_t kDigits = std::size_t{1} << Bits;
-  constexpr std::size_t kMask = kDigits - 1;
+  // The digits in the key's own type, so that a 32-bit key takes 32-bit steps.
+  using K = std::decay_t<decltype(key(*values))>;
+  constexpr K kMask = static_cast<K>(kDigits - 1);
   // Small count tables live on the stack, large ones on the heap.
   constexpr std::size_t kCounts = Passes * kDigits;
   using Counts = std::conditional_t<(kCounts <= 8192), std::array<std::uint32_t, kCounts>,
@@ -37,13 +39,15 @@ void radix_sort(T* values, std::size_t count, T* scratch, Key key) {
     std::uint32_t total = 0;
     for (std::size_t d = 0; d < kDigits; ++d) total += std::exchange(start[p * kDigits + d], total);
   }
-  T* from = values;
-  T* to = scratch;
-  for (unsigned p = 0; p < Passes; ++p) {
-    std::uint32_t* const at = &start[p * kDigits];
+  // Two passes at a time, from `values` to `scratch` and back.
+  for (unsigned p = 0; p < Passes; p += 2) {
+    std::uint32_t* const first = &start[p * kDigits];
+    std::uint32_t* const second = first + kDigits;
+    const unsigned low = p * Bits, high = low + Bits;
     for (std::size_t k = 0; k < count; ++k)
-      to[at[(key(from[k]) >> (p * Bits)) & kMask]++] = from[k];
-    std::swap(from, to);
+      scratch[first[(key(values[k]) >> low) & kMask]++] = values[k];
+    for (std::size_t k = 0; k < count; ++k)
+      values[second[(key(scratch[k]) >> high) & kMask]++] = scratch[k];
   }
 }
 
