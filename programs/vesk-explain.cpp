@@ -5,9 +5,11 @@
 // never waits. Status 0 for Correct, 1 for any other verdict, 2 when the
 // task input cannot be used, the arguments are wrong or a picture cannot be
 // written.
+#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "check/check.hpp"
@@ -55,6 +57,15 @@ int explain(const std::string& svg, const std::string& html) {
   if (!vesk::report::picture_files(vesk::kTaskInputName, vesk::kAnswerName, p, fault))
     return complain(fault);
   const int status = p.verdict == vesk::Verdict::Correct ? 0 : 1;
+  // Where no answer could be read, the detail says where it was looked for.
+  if (p.verdict == vesk::Verdict::MissingOutput) {
+    std::error_code ec;
+    const std::string here = std::filesystem::current_path(ec).string();
+    p.detail +=
+        " (looked for " + std::string(vesk::kAnswerName) +
+        (ec ? std::string(" in the working folder") : " in \"" + vesk::quote_path(here) + "\"") +
+        ")";
+  }
   // As for vesk-check, a verdict that cannot be written leaves the status
   // as it is; only the pictures asked for are reported when they fail.
   vesk::write_stdout(std::string(vesk::verdict_message(p.verdict)) + "\r\n" + p.detail + "\r\n");

@@ -191,21 +191,34 @@ int judge(Command& c) {
   }
   const vesk::run::TestSet set = vesk::run::find_tests(c.tests);
   if (!set.error.empty()) return complain(set.error, 3);
-  // A CSV file that cannot be written is found before the tests run.
+  // A report file that cannot be written is found before the tests run,
+  // and a CSV that is a test's input is refused. Each is written only at
+  // the end, whole (see replace_file), so an interrupted run leaves it as
+  // it was.
   const auto file_fault = [&](const std::string& path, int e) {
     return complain(
         "cannot write \"" + vesk::quote_path(path) + "\": " + std::string(vesk::error_text(e)), 2);
   };
-  if (!c.csv.empty())
-    if (const int e = vesk::write_file(c.csv, ""); e != 0) return file_fault(c.csv, e);
-  // The page is written beside its place and then put there, so that the
-  // file named (a test, say) is never emptied before the run; whether it
-  // can be written is found before the tests run.
-  const std::string html_part = c.html + ".part";
-  if (!c.html.empty()) {
-    if (const int e = vesk::write_file(html_part, ""); e != 0) return file_fault(c.html, e);
-    std::remove(html_part.c_str());
+  for (const std::string* report : {&c.csv, &c.html}) {
+    if (report->empty()) continue;
+    // The CSV never goes over a test; a page may, once the run is over.
+    for (std::size_t k = 0; report == &c.csv && k < set.tests.size(); ++k) {
+      const vesk::run::TestCase& t = set.tests[k];
+      std::error_code ec;
+      if (std::filesystem::equivalent(*report, t.input_path, ec))
+        return complain("\"" + vesk::quote_path(*report) + "\" is the input of the test \"" +
+                            vesk::quote_path(t.name) + "\"; the report would write over it",
+                        2);
+    }
+    if (const int e = vesk::replace_file(*report, nullptr); e != 0) return file_fault(*report, e);
   }
+  // The first failed write to standard output: the run goes on, so that
+  // the report files are still written, and the status says so.
+  int out_error = 0;
+  const auto out = [&](const std::string& text) {
+    const int e = vesk::write_stdout(text);
+    if (out_error == 0) out_error = e;
+  };
   // Source files become programs first, each compiled once.
   vesk::TempFolder build;
   for (vesk::run::Solution& s : c.solutions) {
@@ -243,16 +256,16 @@ int judge(Command& c) {
     std::vector<vesk::run::Row> copies(total);
     std::size_t shown = 0;
     if (live) {
-      if (several) vesk::write_stdout("#" + std::to_string(k + 1) + " " + c.labels[k] + "\n");
-      vesk::write_stdout(vesk::run::format_heading(widths));
+      if (several) out("#" + std::to_string(k + 1) + " " + c.labels[k] + "\n");
+      out(vesk::run::format_heading(widths));
       batch.on_finish = [&](std::size_t i, const vesk::run::Row& row) {
         copies[i] = {row.name, row.result, {}};
         done[i] = &copies[i];
-        std::string out;
+        std::string rows;
         for (; shown < total && done[shown] != nullptr; ++shown)
-          out += vesk::run::format_row(*done[shown], widths, colour);
+          rows += vesk::run::format_row(*done[shown], widths, colour);
         if (terminal) vesk::write_stderr("\r\x1b[K");
-        vesk::write_stdout(out);
+        out(rows);
       };
     }
     vesk::run::BatchResult r = vesk::run::judge_all(set.tests, batch);
@@ -261,36 +274,32 @@ int judge(Command& c) {
       vesk::write_stderr("vesk-judge: kept " + vesk::quote_path(r.folder) + "\n");
     if (vesk::run::interruption() != 0) vesk::run::end_as_interrupted();
     if (!r.fault.empty()) return complain(r.fault, r.tests_fault ? 3 : 2);
-    if (live) vesk::write_stdout(vesk::run::format_summary(r.rows) + (several ? "\n" : ""));
+    if (live) out(vesk::run::format_summary(r.rows) + (several ? "\n" : ""));
     judged.push_back({c.labels[k], std::move(r.rows)});
   }
 
   if (several) {
-    vesk::write_stdout(vesk::run::format_grid(judged, colour));
+    out(vesk::run::format_grid(judged, colour));
   } else if (!live) {
-    vesk::write_stdout(vesk::run::format_table(judged[0].rows, colour) +
-                       vesk::run::format_summary(judged[0].rows));
+    out(vesk::run::format_table(judged[0].rows, colour) +
+        vesk::run::format_summary(judged[0].rows));
   }
   if (!c.csv.empty()) {
     const std::string csv =
         several ? vesk::run::format_grid_csv(judged) : vesk::run::format_csv(judged[0].rows);
-    if (const int e = vesk::write_file(c.csv, csv); e != 0) return file_fault(c.csv, e);
+    const std::string_view bytes = csv;
+    if (const int e = vesk::replace_file(c.csv, &bytes); e != 0) return file_fault(c.csv, e);
   }
   if (!c.html.empty()) {
     const std::string title = several ? "vesk-judge: " + std::to_string(judged.size()) +
                                             " solutions on " + std::to_string(total) + " tests"
                                       : "vesk-judge: " + judged[0].label;
-    if (const int e = vesk::write_file(html_part, vesk::run::results_page(title, judged)); e != 0) {
-      std::remove(html_part.c_str());
-      return file_fault(c.html, e);
-    }
-    std::error_code ec;
-    std::filesystem::rename(html_part, c.html, ec);
-    if (ec) {
-      std::remove(html_part.c_str());
-      return complain("cannot write \"" + vesk::quote_path(c.html) + "\": " + ec.message(), 2);
-    }
+    const std::string page = vesk::run::results_page(title, judged);
+    const std::string_view bytes = page;
+    if (const int e = vesk::replace_file(c.html, &bytes); e != 0) return file_fault(c.html, e);
   }
+  if (out_error != 0)
+    return complain("cannot write standard output: " + std::string(vesk::error_text(out_error)), 2);
   for (const vesk::run::Judged& j : judged)
     if (vesk::run::first_failure(j.rows) != nullptr) return 1;
   return 0;

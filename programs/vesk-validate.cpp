@@ -83,8 +83,15 @@ int run_batch(const vesk::validate::Invocation& inv) {
     else
       fault = fault_of(file, inv);
     all_valid = all_valid && fault.empty();
-    vesk::write_stdout(vesk::quote_bytes(name, name.size(), 4 * name.size()) + ": " +
-                       (fault.empty() ? "ok" : fault) + "\n");
+    // A line that cannot be written ends the run: an "ok" that no one
+    // sees must not pass for one.
+    if (const int e = vesk::write_stdout(vesk::quote_bytes(name, name.size(), 4 * name.size()) +
+                                         ": " + (fault.empty() ? "ok" : fault) + "\n");
+        e != 0) {
+      vesk::write_stderr("vesk-validate: cannot write standard output: " +
+                         std::string(vesk::error_text(e)) + "\n");
+      return 2;
+    }
   }
   return all_valid ? 0 : 1;
 }

@@ -466,7 +466,16 @@ TEST_P(FrontEnd, Explain) {
     return;
   }
   EXPECT_EQ(o.status, c.cls == Class::Accepted ? 0 : 1);
-  EXPECT_EQ(o.out, c.message + "\r\n" + c.detail + "\r\n");
+  // Where no answer can be read, it says where it looked (in the form of
+  // the system it runs on).
+  if (c.message == "Missing output!") {
+    const std::string start = c.message + "\r\n" + c.detail + " (looked for vesk.out in \"";
+    EXPECT_EQ(o.out.rfind(start, 0), 0u) << o.out;
+    EXPECT_GT(o.out.size(), start.size() + 5) << o.out;
+    EXPECT_EQ(o.out.substr(o.out.size() - 4), "\")\r\n") << o.out;
+  } else {
+    EXPECT_EQ(o.out, c.message + "\r\n" + c.detail + "\r\n");
+  }
   EXPECT_EQ(o.err, "");
 }
 

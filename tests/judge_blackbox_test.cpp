@@ -613,7 +613,136 @@ INSTANTIATE_TEST_SUITE_P(
         UseRow{{"data/1.in"},
                {"--csv", "no/such/x.csv", "BEHAVE", "right"},
                "vesk-judge: cannot write \"no/such/x.csv\": No such file or directory\n",
-               2}));
+               2},
+        // A report never goes over a test.
+        UseRow{{"data/1.in"},
+               {"--csv", "data/1.in", "BEHAVE", "right"},
+               "vesk-judge: \"data/1.in\" is the input of the test \"1\"; the report would write "
+               "over it\n",
+               2},
+        // Every test's input is checked before the first run, whatever the
+        // solution would do on it.
+        UseRow{{"data/1.in", "data/2-empty.in"},
+               {"BEHAVE", "exit3"},
+               "vesk-judge: test \"2-empty\": cannot use the task input "
+               "\"data/2-empty.in\": N is due, but the file ends\n",
+               3}));
+
+// Long test names, and folders whose names add up past what a file system
+// takes for one name, get shortened folder names, unique by their number.
+TEST(Judge, ShortensLongNames) {
+  WorkFolder w;
+  const std::string a(251, 'a'), b(120, 'b');
+  put_tests(w, {{"t/" + a + ".in", kTask},
+                {"t/" + b + "/" + b + "/x.in", kTask},
+                {"t/" + b + "/" + b + "/y.in", kTask}});
+  const RunResult r =
+      run_tool(w, "vesk-judge", {"--tests", "t", "--keep", g_behave.string(), "right"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const std::vector<std::string> kept = entries(w.root() / "tmp");
+  ASSERT_EQ(kept.size(), 1u);
+  std::vector<std::string> folders;
+  for (const std::string& name : entries(w.root() / "tmp" / kept[0]))
+    if (name.find('.') == std::string::npos) folders.push_back(name);
+  EXPECT_EQ(folders, (std::vector<std::string>{"001-" + std::string(100, 'a'),
+                                               "002-" + std::string(100, 'b'),
+                                               "003-" + std::string(100, 'b')}));
+}
+
+// The CSV is written whole at the end: a run that is interrupted leaves
+// the file that was there as it was.
+TEST(Judge, WritesTheCsvAtTheEnd) {
+  if (g_windows) GTEST_SKIP() << "no POSIX signals";
+  WorkFolder w;
+  put_tests(w, {{"data/1.in", kTask}});
+  w.put("out.csv", file("what was there\n"));
+  const auto [tool, pid] =
+      start_until_pid(w, {(g_bin / "vesk-judge").string(), "--csv", "out.csv", "--time-limit", "60",
+                          g_behave.string(), "pid-sleep"});
+  ASSERT_GT(tool, 0);
+  ASSERT_FALSE(pid.empty());
+  EXPECT_EQ(slurp(w.work() / "out.csv"), "what was there\n");
+  kill(tool, SIGTERM);
+  wait_bounded(tool, 10);
+  EXPECT_TRUE(ends_soon(pid));
+  EXPECT_EQ(slurp(w.work() / "out.csv"), "what was there\n");
+  EXPECT_EQ(entries(w.work()), (std::vector<std::string>{"data", "out.csv"}));
+}
+
+// A write that fails, of the table or of a file, is reported with a status
+// other than success; what can still be written is.
+struct WriteRow {
+  const char* tool;
+  std::vector<std::string> args;  // BEHAVE stands for the little solution
+  const char* err;
+  int status;
+  const char* written;  // a file that is still written, or null
+};
+
+class FailedWrites : public ::testing::TestWithParam<WriteRow> {};
+
+TEST_P(FailedWrites, AreReported) {
+  if (g_windows) GTEST_SKIP() << "no /dev/full";
+  const WriteRow& row = GetParam();
+  WorkFolder w;
+  put_tests(w, {{"data/1.in", kTask}, {"one.inp", kTask}});
+  const fs::path tmp = w.root() / "tmp";
+  fs::create_directories(tmp);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  std::vector<std::string> args{(g_bin / row.tool).string()};
+  for (const std::string& a : row.args) args.push_back(a == "BEHAVE" ? g_behave.string() : a);
+  auto argv = argv_of(args);
+  const std::string err = (w.root() / "err").string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(w.work().c_str()) != 0) _exit(126);
+    dup2(open("/dev/null", O_RDONLY), 0);
+    dup2(open("/dev/full", O_WRONLY), 1);
+    dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  const int status = wait_bounded(pid, 30);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == row.status) << status;
+  EXPECT_EQ(slurp(err), row.err);
+  if (row.written != nullptr) {
+    EXPECT_FALSE(slurp(w.work() / row.written).empty()) << row.written;
+  }
+  EXPECT_EQ(entries(tmp), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, FailedWrites,
+    ::testing::Values(
+        WriteRow{"vesk-judge",
+                 {"--csv", "out.csv", "BEHAVE", "right"},
+                 "vesk-judge: cannot write standard output: No space left on device\n",
+                 2,
+                 "out.csv"},
+        WriteRow{"vesk-judge",
+                 {"--csv", "/dev/full", "BEHAVE", "right"},
+                 "vesk-judge: cannot write \"/dev/full\": No space left on device\n",
+                 2,
+                 nullptr},
+        WriteRow{"vesk-stress",
+                 {"--family", "one-group", "--n", "3", "--max-length", "5", "--save-input",
+                  "small.inp", "BEHAVE", "wrong"},
+                 "vesk-stress: cannot write standard output: No space left on device\n",
+                 2,
+                 "small.inp"},
+        WriteRow{"vesk-stress",
+                 {"--family", "one-group", "--n", "3", "--max-length", "5", "--save-input",
+                  "/dev/full", "BEHAVE", "wrong"},
+                 "vesk-stress: cannot write \"/dev/full\": No space left on device\n"
+                 "vesk-stress: cannot write standard output: No space left on device\n",
+                 2,
+                 nullptr},
+        WriteRow{"vesk-validate",
+                 {"one.inp"},
+                 "vesk-validate: cannot write standard output: No space left on device\n",
+                 2,
+                 nullptr}));
 
 // The help that man pages are made from, and the version.
 TEST(Both, HelpAndVersion) {

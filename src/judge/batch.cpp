@@ -9,7 +9,9 @@
 #include <thread>
 #endif
 
+#include "frontends/judge.hpp"
 #include "report/answer.hpp"
+#include "support/byte_source.hpp"
 #include "support/platform.hpp"
 #include "support/quote.hpp"
 
@@ -43,8 +45,10 @@ void draw_failure(const RunFolder& place, Row& row) {
   if (r.kind != Kind::Checked || r.accepted()) return;
   const std::string answer = place.folder + "/vesk.out";
   std::error_code ec;
-  if (r.verdict != Verdict::MissingOutput &&
-      !std::filesystem::is_regular_file(std::filesystem::symlink_status(answer, ec)))
+  const std::filesystem::file_status st = std::filesystem::symlink_status(answer, ec);
+  // A missing answer is drawn as such; a link, a FIFO or a device never.
+  if (std::filesystem::exists(st) ? !std::filesystem::is_regular_file(st)
+                                  : r.verdict != Verdict::MissingOutput)
     return;
   report::AnswerPicture p;
   std::string fault;
@@ -61,6 +65,18 @@ BatchResult judge_all(const std::vector<TestCase>& tests, const Batch& batch) {
   if (batch.keep) {
     temp.keep();
     out.folder = temp.path();
+  }
+  // Every test's input is checked before the first run, so that a test
+  // the checker cannot use is the tests' fault however the solution fares
+  // on it, and no run is spent before it is found.
+  for (const TestCase& t : tests) {
+    StringSource no_answer("");
+    const Judgement j = judge_source(t.input_path.c_str(), no_answer);
+    if (j.outcome == Outcome::JudgeFault) {
+      out.fault = "test \"" + quote_path(t.name) + "\": " + j.detail;
+      out.tests_fault = true;
+      return out;
+    }
   }
   out.rows.resize(tests.size());
   std::atomic<std::size_t> next{0};

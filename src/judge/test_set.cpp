@@ -83,6 +83,9 @@ std::string safe_component(const std::string& name) {
     s += plain ? c : '_';
   }
   if (s.empty() || s[0] == '.') s.insert(s.begin(), '_');
+  // Long names, or folders whose names add up, stay within what a file
+  // system takes for a name, with room for what goes before and after.
+  if (s.size() > kSafeComponentBytes) s.resize(kSafeComponentBytes);
   return s;
 }
 

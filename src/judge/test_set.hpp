@@ -4,6 +4,7 @@
 // vesk.inp.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,13 @@ struct TestSet {
 // folders are not followed.
 TestSet find_tests(const std::vector<std::string>& dirs);
 
+// The most bytes that safe_component gives.
+inline constexpr std::size_t kSafeComponentBytes = 100;
+
 // A test's name as one safe path component: bytes other than letters,
-// digits, '-', '_' and '.' become '_', and it never begins with '.'.
+// digits, '-', '_' and '.' become '_', it never begins with '.', and it is
+// cut after kSafeComponentBytes bytes (the test's number before it keeps
+// it unique).
 std::string safe_component(const std::string& name);
 
 }  // namespace vesk::run

@@ -6,10 +6,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #define VESK_OPEN ::_open
 #define VESK_DUP2 ::_dup2
 #define VESK_NULL_DEVICE "NUL"
@@ -19,6 +22,7 @@
 #define VESK_CLOSE ::_close
 #define VESK_ISATTY ::_isatty
 #define VESK_LSEEK ::_lseeki64
+#define VESK_GETPID ::_getpid
 // Not inherited: a program that vesk-judge starts sees only its own streams.
 #define VESK_OPEN_FLAGS (_O_RDONLY | _O_BINARY | _O_NOINHERIT)
 #define VESK_CREATE_FLAGS (_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT)
@@ -36,6 +40,7 @@ using io_size = unsigned int;
 #define VESK_CLOSE ::close
 #define VESK_ISATTY ::isatty
 #define VESK_LSEEK ::lseek
+#define VESK_GETPID ::getpid
 // Opened without waiting for the other end of a FIFO (see open_no_wait), and
 // closed on exec, so that a program started meanwhile by another thread (vesk-judge
 // -j) never holds another trial's files.
@@ -166,6 +171,53 @@ int write_file(const std::string& path, std::string_view bytes) {
   if (fd < 0) return errno;
   int error = write_all(fd, bytes);
   if (VESK_CLOSE(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+namespace {
+
+// 1 for a regular file at `path` (not through a link), 0 for nothing
+// there, -1 for anything else.
+int file_kind(const std::string& path) {
+#ifdef _WIN32
+  struct _stat64 st {};
+  if (::_stat64(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : -1;
+  return (st.st_mode & _S_IFMT) == _S_IFREG ? 1 : -1;
+#else
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : -1;
+  return S_ISREG(st.st_mode) ? 1 : -1;
+#endif
+}
+
+}  // namespace
+
+int replace_file(const std::string& path, const std::string_view* bytes) {
+  if (file_kind(path) < 0) return bytes == nullptr ? 0 : write_file(path, *bytes);
+  // A name beside it that no file has.
+  std::string temp;
+  for (unsigned k = 0;; ++k) {
+    temp = path + ".vesk-" + std::to_string(static_cast<unsigned long>(VESK_GETPID())) + "-" +
+           std::to_string(k);
+    if (file_kind(temp) == 0) break;
+  }
+  if (const int e = write_file(temp, bytes == nullptr ? std::string_view() : *bytes); e != 0) {
+    std::remove(temp.c_str());
+    return e;
+  }
+  if (bytes == nullptr) {
+    std::remove(temp.c_str());
+    return 0;
+  }
+  int error = std::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+#ifdef _WIN32
+  // Windows renames onto no file: the old one goes first.
+  if (error != 0) {
+    std::remove(path.c_str());
+    error = std::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+  }
+#endif
+  if (error != 0) std::remove(temp.c_str());
   return error;
 }
 

@@ -66,6 +66,14 @@ int write_stderr(std::string_view bytes);
 // failure.
 int write_file(const std::string& path, std::string_view bytes);
 
+// Writes `bytes` whole in place of the file at `path`: to a new file
+// beside it, then renamed onto it, so that `path` holds what it held or all
+// of `bytes`, never a part. A `path` that is there and no regular file (a
+// FIFO, a device such as /dev/stdout, a link) is written to as it is.
+// Returns 0, or the errno of the failure. With `bytes` null, it only
+// tries: the new file is written empty and removed.
+int replace_file(const std::string& path, const std::string_view* bytes);
+
 // Reads the whole file at `path` into `bytes` (what was there goes).
 // Returns 0, or the errno of the failure: EFBIG for a file that holds more
 // than `limit` bytes (an endless one, as /dev/zero), which is not read on.
