@@ -236,7 +236,7 @@ int judge(Command& c) {
   for (const vesk::run::TestCase& t : set.tests)
     widths.name = std::max(widths.name, vesk::quote_path(t.name).size());
   // Interrupted, it removes its temporary folder before it ends.
-  vesk::run::catch_interruptions();
+  vesk::catch_interruptions();
   std::vector<vesk::run::Judged> judged;
   const bool several = c.solutions.size() > 1;
   for (std::size_t k = 0; k < c.solutions.size(); ++k) {
@@ -272,7 +272,7 @@ int judge(Command& c) {
     if (terminal) vesk::write_stderr("\r\x1b[K");
     if (!r.folder.empty())
       vesk::write_stderr("vesk-judge: kept " + vesk::quote_path(r.folder) + "\n");
-    if (vesk::run::interruption() != 0) vesk::run::end_as_interrupted();
+    if (vesk::interruption() != 0) vesk::end_as_interrupted();
     if (!r.fault.empty()) return complain(r.fault, r.tests_fault ? 3 : 2);
     if (live) out(vesk::run::format_summary(r.rows) + (several ? "\n" : ""));
     judged.push_back({c.labels[k], std::move(r.rows)});

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "package/interrupt.hpp"
 #include "package/options.hpp"
 #include "package/writer.hpp"
 #include "support/arguments.hpp"
+#include "support/interrupt.hpp"
 #include "support/platform.hpp"
 
 int main(int argc, char** argv) {
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   // Notes are about a written package; after a failure nothing is written.
   if (!w.error.empty()) {
     vesk::write_stderr("vesk-package: " + w.error + "\n");
-    vesk::package::end_if_interrupted();  // by the signal, as without the taking back
+    vesk::end_if_interrupted();  // by the signal, as without the taking back
     return 1;
   }
   for (const std::string& n : w.notes) vesk::write_stderr("vesk-package: note: " + n + "\n");

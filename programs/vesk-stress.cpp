@@ -275,12 +275,12 @@ int stress(const Command& c) {
   };
   // Interrupted, it removes its temporary folder before it ends; while it
   // shrinks, it reports the smallest failure found so far.
-  vesk::run::catch_interruptions();
+  vesk::catch_interruptions();
   const vesk::stress::Found f = vesk::stress::stress(plan, events);
   if (terminal) vesk::write_stderr("\r\x1b[K");
   if (!f.folder.empty())
     vesk::write_stderr("vesk-stress: kept " + vesk::quote_path(f.folder) + "\n");
-  if (!f.failed && vesk::run::interruption() != 0) vesk::run::end_as_interrupted();
+  if (!f.failed && vesk::interruption() != 0) vesk::end_as_interrupted();
   if (!f.fault.empty()) return complain(f.fault, 2);
   const auto write_fault = [&]() {
     return complain("cannot write standard output: " + std::string(vesk::error_text(out_error)), 2);

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "support/interrupt.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vesk::run {
@@ -84,18 +85,6 @@ std::string absolute_path(const std::string& path, std::error_code& ec);
 // Windows a name without ".exe" is also tried with it. nullopt with `error` set when there is no
 // such program, or it cannot be run.
 std::optional<std::string> find_program(const std::string& name, std::string& error);
-
-// From now on, SIGINT, SIGTERM and SIGHUP do not end this process at once:
-// they stop the run under way (its process group is killed) and are kept,
-// so that the caller can remove what it made and then end as the signal
-// asks, by end_as_interrupted. Call it before any thread starts. On Windows
-// nothing is caught.
-void catch_interruptions();
-// The signal kept since catch_interruptions, or 0.
-int interruption();
-// Ends this process by the kept signal, as it would have ended without
-// catch_interruptions (a shell sees status 128 + the signal).
-[[noreturn]] void end_as_interrupted();
 
 // Empties the folder `path` (made when absent). Returns "" or the system's
 // reason, in its own words on every platform.

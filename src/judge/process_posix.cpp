@@ -496,39 +496,6 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
   return u;
 }
 
-namespace {
-
-// The one thing a signal handler may set; read by interruption().
-volatile std::sig_atomic_t g_interruption = 0;
-
-extern "C" void keep_interruption(int signal) { g_interruption = signal; }
-
-}  // namespace
-
-void catch_interruptions() {
-  struct sigaction keep {};
-  keep.sa_handler = keep_interruption;
-  sigemptyset(&keep.sa_mask);
-  keep.sa_flags = SA_RESTART;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &keep, nullptr);
-}
-
-int interruption() { return g_interruption; }
-
-void end_as_interrupted() {
-  const int signal = g_interruption != 0 ? static_cast<int>(g_interruption) : SIGTERM;
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(signal, &dfl, nullptr);
-  sigset_t just;
-  sigemptyset(&just);
-  sigaddset(&just, signal);
-  pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
-  ::raise(signal);
-  _exit(128 + signal);
-}
-
 std::optional<std::string> find_program(const std::string& name, std::string& error) {
   const auto runnable = [&](const std::string& path) {
     struct stat st {};

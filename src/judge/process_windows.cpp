@@ -312,12 +312,6 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
   return u;
 }
 
-void catch_interruptions() {}
-
-int interruption() { return 0; }
-
-void end_as_interrupted() { std::_Exit(130); }
-
 std::string abnormal_end_text(const Usage& u) {
   const auto code = static_cast<DWORD>(u.exit_status);
   char hex[16];

@@ -234,7 +234,7 @@ std::vector<std::string> Job::wrong_solutions() {
 }
 
 void Job::finish() {
-  if (const int sig = interrupt_signal(); sig != 0) {
+  if (const int sig = interruption(); sig != 0) {
     result_.error = std::string("interrupted by ") +
                     (sig == SIGINT    ? "SIGINT"
                      : sig == SIGTERM ? "SIGTERM"

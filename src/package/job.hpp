@@ -9,10 +9,10 @@
 
 #include "package/checks.hpp"
 #include "package/folder.hpp"
-#include "package/interrupt.hpp"
 #include "package/statement.hpp"
 #include "package/test_list.hpp"
 #include "package/writer.hpp"
+#include "support/interrupt.hpp"
 
 namespace vesk::package {
 
@@ -26,8 +26,8 @@ class Job {
  public:
   Job(Options options, Written& result);
 
-  // False after a failure, and once an interrupt arrived (see interrupt.hpp).
-  bool ok() const { return result_.error.empty() && interrupt_signal() == 0; }
+  // False after a failure, and once an interrupt arrived (see support/interrupt.hpp).
+  bool ok() const { return result_.error.empty() && interruption() == 0; }
   bool fail(std::string why);
   void note(std::string what) { result_.notes.push_back(std::move(what)); }
 

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "package/interrupt.hpp"
+#include "support/interrupt.hpp"
 
 extern char** environ;
 
@@ -39,7 +39,7 @@ int wait_for(pid_t pid, double start, double wall_seconds, int& status, rusage& 
     const pid_t got = wait4(pid, &status, flags, &usage);
     if (got == pid) return 0;
     if (got < 0 && errno != EINTR) return errno;
-    if (got != pid && !killed && interrupt_signal() != 0) {
+    if (got != pid && !killed && interruption() != 0) {
       kill(pid, SIGKILL);  // then waited for, without a bound
       killed = true;
       wall_seconds = 0;
@@ -92,7 +92,7 @@ RunResult run_program(const Launch& launch) {
     return r;
   }
   r.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
-  if (interrupt_signal() != 0)
+  if (interruption() != 0)
     r.error = "interrupted";
   else if (r.timed_out)
     r.error =

@@ -8,8 +8,8 @@
 #include <new>
 #include <string_view>
 
-#include "package/interrupt.hpp"
 #include "package/job.hpp"
+#include "support/interrupt.hpp"
 
 // Where the package data stand, relative to the installed programs' folder.
 #ifndef VESK_DATA_FROM_BIN
@@ -57,7 +57,10 @@ Written write_package(const Options& options, const std::string& own) {
   if (o.bin_dir.empty()) o.bin_dir = own.empty() ? "." : own;
   if (o.sources_dir.empty()) o.sources_dir = sources.empty() ? "." : sources;
   if (o.project_dir.empty()) o.project_dir = data.empty() ? "." : data;
-  catch_interrupts();
+  InterruptionRules rules;
+  rules.restart_calls = false;  // a wait for a program returns, to end it
+  rules.leave_ignored = true;
+  catch_interruptions(rules);
   Job job(o, result);
   try {
     if (o.polygon)

@@ -194,7 +194,7 @@ Found stress(const Plan& plan, const Events& events) {
     const auto shrink_start = std::chrono::steady_clock::now();
     const auto stopped = [&] {
       if (!found.cut.empty()) return true;
-      if (run::interruption() != 0)
+      if (interruption() != 0)
         found.cut = "interrupted";
       else if (since(start) >= deadline)
         found.cut = "the time ran out";
@@ -207,7 +207,7 @@ Found stress(const Plan& plan, const Events& events) {
       const run::Result cr = run::run_test(plan.solution, place, task_bytes(plan, candidate));
       if (events.shrinking) events.shrinking(++tries, found.smallest, since(shrink_start));
       if (!cr.fault.empty()) {
-        found.cut = run::interruption() != 0 ? "interrupted" : cr.fault;
+        found.cut = interruption() != 0 ? "interrupted" : cr.fault;
         return false;
       }
       if (!cr.same_failure(r)) {
