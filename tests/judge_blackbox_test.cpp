@@ -188,7 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictRow{"stdout-right", false,
                    "sample/1  NoOutput # #  the program wrote no vesk.out; it wrote 8 bytes to "
                    "standard output: with --stdio the answer is taken from there",
-                   1},
+                   1,
+                   // Its standard output is in text mode there: CR LF.
+                   "sample/1  NoOutput # #  the program wrote no vesk.out; it wrote 9 bytes to "
+                   "standard output: with --stdio the answer is taken from there"},
         // The end of what the program said on standard error.
         VerdictRow{"traceback", false,
                    "sample/1  RuntimeError # #  exit status 1; standard error: Traceback (most "

@@ -774,6 +774,9 @@ TEST(Package, InterruptTakesBackWhatWasMade) {
     w.put("waits", file("#!/bin/sh\n: > begun\nexec sleep 30\n"));
     fs::permissions(w.work() / "waits", fs::perms::owner_all);
     std::vector<std::string> args = package_args("out");
+    // The waiting solver in place of the one that a sanitized build names.
+    if (const auto at = std::find(args.begin(), args.end(), "--solver"); at != args.end())
+      args.erase(at, at + 2);
     args.insert(args.end(), {"--solver", (w.work() / "waits").string()});
     // The shell becomes vesk-package, in the foreground, where SIGINT is
     // not ignored; a job beside it sends the signal once the checks begin.

@@ -28,7 +28,7 @@ constexpr StepSize kSteps[] = {{2, 1, 3},     {3, 2, 5},     {4, 2, 10},    {5, 
                                {40, 5, 1000}};
 
 // Runs of each family at each size step before the next.
-constexpr std::uint64_t kRunsPerFamily = 4;
+constexpr std::uint64_t kRunsPerFamily = 2;
 
 // Runs of a failing instance again before it is shrunk, and of the
 // smallest after.
