@@ -130,13 +130,15 @@ int main(int argc, char** argv) {
   vesk::FileSource input(0);
   std::string overview;
   std::string fault = fault_of(input, inv, inv.overview_file.empty() ? nullptr : &overview);
-  // As testlib, the overview file is written whatever the verdict: empty
-  // for an invalid input, so that none from an earlier run stays.
-  if (!inv.overview_file.empty()) {
-    if (const int e = vesk::write_file(inv.overview_file, fault.empty() ? overview : "");
-        e != 0 && fault.empty())
-      fault = "cannot write \"" + vesk::quote_path(inv.overview_file) +
-              "\": " + std::string(vesk::error_text(e));
+  // As testlib's writer: only for a valid input (an invalid one leaves the
+  // file as it was), and the names "stdout" and "stderr" are those streams.
+  if (!inv.overview_file.empty() && fault.empty()) {
+    const std::string& to = inv.overview_file;
+    const int e = to == "stdout"   ? vesk::write_stdout(overview)
+                  : to == "stderr" ? vesk::write_stderr(overview)
+                                   : vesk::write_file(to, overview);
+    if (e != 0)
+      fault = "cannot write \"" + vesk::quote_path(to) + "\": " + std::string(vesk::error_text(e));
   }
   if (c == Convention::Icpc) {
     if (fault.empty()) return 42;

@@ -252,6 +252,16 @@ INSTANTIATE_TEST_SUITE_P(
       return name + (info.param.stdio ? "_stdio" : "");
     });
 
+// An argument that names a file here by a relative path is made
+// absolute, since the solution runs in a folder of its own.
+TEST(Judge, MakesRelativeFileArgumentsAbsolute) {
+  WorkFolder w;
+  fs::create_directories(w.work() / "data");
+  w.put("data/1.in", file(kTask));
+  const RunResult r = run_tool(w, "vesk-judge", {g_behave.string(), "arg-file", "data/1.in"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
 // The solution's arguments reach it unchanged, with no shell between.
 TEST(Judge, PassesArgumentsUnchanged) {
   WorkFolder w;
@@ -908,6 +918,16 @@ TEST(Stress, KeepsTheFailureWhenTheSolutionCannotRunAgain) {
                        slurp(w.work() / "small.inp")),
             std::string::npos)
       << r.out;
+}
+
+// The saved answer is the whole answer, however long.
+TEST(Stress, SavesTheWholeAnswer) {
+  WorkFolder w;
+  const RunResult r = run_tool(
+      w, "vesk-stress",
+      with_small({"--runs", "1", "--save-answer", "big.out", g_behave.string(), "big-wrong"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(fs::file_size(w.work() / "big.out"), 6u + 2u * ((1u << 20) + 10u));
 }
 
 // --keep leaves the temporary folder, with the last failing run's files.

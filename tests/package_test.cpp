@@ -44,7 +44,7 @@ RunResult run_in(const fs::path& streams, const fs::path& dir, std::vector<std::
   r.streams = streams;
   if (!in.empty()) r.stdin_file = in;
   if (!out.empty()) r.stdout_file = out;
-  r.timeout_seconds = 20;
+  r.timeout_seconds = 120;  // a hang's bound, wide for a busy machine
   return run(r);
 }
 
@@ -828,9 +828,18 @@ TEST(Polygon, FileNamesOption) {
   if (g_gxx.empty() || !fs::exists(root / "solutions/vesk-solve.cpp"))
     GTEST_SKIP() << "no g++ or no solver: the solution is not run";
   w.put("run", kDirectory);
-  const RunResult built = run_in(w.root(), w.work(),
-                                 {g_gxx, "-O2", "-std=c++17", "-o", (w.work() / "solve").string(),
-                                  (root / "solutions/vesk-solve.cpp").string()});
+  // A compiler on a busy machine may take long: the bound is wide.
+  Launch compile;
+  compile.args = {g_gxx,
+                  "-O2",
+                  "-std=c++17",
+                  "-o",
+                  (w.work() / "solve").string(),
+                  (root / "solutions/vesk-solve.cpp").string()};
+  compile.dir = w.work();
+  compile.streams = w.root();
+  compile.timeout_seconds = 240;
+  const RunResult built = run(compile);
   ASSERT_EQ(built.status, 0) << built.err;
   fs::copy_file(root / "tests/05", w.work() / "run/vesk.inp");
   const RunResult solved = run_in(w.root(), w.work() / "run", {(w.work() / "solve").string()});

@@ -281,8 +281,9 @@ TEST_F(Calls, WrongArgumentsInEachConvention) {
   EXPECT_EQ(batch.err, "vesk-validate: --line-end needs lf or crlf; see vesk-validate --help\n");
 }
 
-// testlib's overview of a test: the bounds it reaches and the shapes it
-// has, one row a shape; an invalid input leaves the file empty.
+// testlib's overview of a test, line for line as testlib's writer puts it:
+// the bounds it reaches, the shapes it has, each value's bounds, the
+// values; one row a shape. An invalid input leaves the file as it was.
 struct OverviewRow {
   const char* name;
   std::string input;
@@ -303,16 +304,30 @@ TEST_P(TestlibOverview, File) {
   const RunResult o = start(args, "t.in");
   EXPECT_EQ(o.status, row.log.empty() ? 3 : 0) << o.err;
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(slurp(w_.work() / "overview"), row.log);
+  EXPECT_EQ(slurp(w_.work() / "overview"), row.log.empty() ? "from an earlier run\n" : row.log);
 }
 
+// The limits a row's flags set, and the least total (N or M, the larger).
+struct Limits {
+  const char* max_length = "4294967295";
+  const char* max_m = "9";
+  const char* max_n = "99";
+  const char* least_total = "1";
+};
+
 std::string overview(const char* length, const char* m, const char* n, const char* sum,
-                     const char* total, bool crlf, bool one_piece, bool repeated) {
+                     const char* total, bool crlf, bool one_piece, bool repeated,
+                     const Limits& l = {}) {
   return std::string("\"length\":") + length + "\n\"m\":" + m + "\n\"n\":" + n +
          "\n\"sum\":" + sum + "\n\"total\":" + total +
          "\nfeature \"CR LF\":" + (crlf ? " hit" : "") +
          "\nfeature \"a group of one piece\":" + (one_piece ? " hit" : "") +
-         "\nfeature \"repeated lengths\":" + (repeated ? " hit" : "") + "\n";
+         "\nfeature \"repeated lengths\":" + (repeated ? " hit" : "") +
+         "\nconstant-bounds \"length\": 1 " + l.max_length + "\nconstant-bounds \"m\": 1 " +
+         l.max_m + "\nconstant-bounds \"n\": 1 " + l.max_n +
+         "\nconstant-bounds \"sum\": 1 4294967295\nconstant-bounds \"total\": " + l.least_total +
+         " 4294967295\nvariable \"length\"\nvariable \"m\"\nvariable \"n\"\nvariable "
+         "\"sum\"\nvariable \"total\"\n";
 }
 
 const char* const kBoth = " min-value-hit max-value-hit";
@@ -328,34 +343,73 @@ INSTANTIATE_TEST_SUITE_P(
                     "1 1\n1\n1\n",
                     {},
                     overview(kMin, kMin, kMin, kMin, kMin, false, true, false)},
-        OverviewRow{"no_shape",
-                    "4 2\n1 2 3 4\n5 5\n",
-                    {},
-                    overview(kMin, "", "", "", "", false, false, false)},
+        OverviewRow{
+            "no_shape",
+            "4 2\n1 2 3 4\n5 5\n",
+            {},
+            overview(kMin, "", "", "", "", false, false, false, {"4294967295", "9", "99", "4"})},
         // A sum below twice the shortest length holds one piece in every split.
-        OverviewRow{"one_piece_by_sum",
-                    "3 2\n4 3 3\n6 4\n",
-                    {},
-                    overview("", "", "", "", "", false, true, true)},
-        OverviewRow{"crlf",
-                    "4 2\r\n1 2 3 4\r\n5 5\r\n",
-                    {},
-                    overview(kMin, "", "", "", "", true, false, false)},
-        OverviewRow{"limits_from_flags",
-                    "2 2\n4 1\n1 4\n",
-                    {"--max-n", "2", "--max-m", "2", "--max-length", "4"},
-                    overview(kBoth, kMax, kMax, kMin, "", false, true, false)},
+        OverviewRow{
+            "one_piece_by_sum",
+            "3 2\n4 3 3\n6 4\n",
+            {},
+            overview("", "", "", "", "", false, true, true, {"4294967295", "9", "99", "3"})},
+        OverviewRow{
+            "crlf",
+            "4 2\r\n1 2 3 4\r\n5 5\r\n",
+            {},
+            overview(kMin, "", "", "", "", true, false, false, {"4294967295", "9", "99", "4"})},
+        OverviewRow{
+            "limits_from_flags",
+            "2 2\n4 1\n1 4\n",
+            {"--max-n", "2", "--max-m", "2", "--max-length", "4"},
+            overview(kBoth, kMax, kMax, kMin, "", false, true, false, {"4", "2", "2", "2"})},
         OverviewRow{"total_at_its_limit",
                     "2 1\n4294967294 1\n4294967295\n",
                     {},
-                    overview(kMin, kMin, "", kMax, kMax, false, false, false)},
+                    overview(kMin, kMin, "", kMax, kMax, false, false, false,
+                             {"4294967295", "9", "99", "2"})},
         // The total is at least N and at least M: here M, as every sum is 1.
-        OverviewRow{"total_at_its_least",
-                    "1 2\n2\n1 1\n",
-                    {},
-                    overview("", "", kMin, kMin, kMin, false, true, false)},
+        OverviewRow{
+            "total_at_its_least",
+            "1 2\n2\n1 1\n",
+            {},
+            overview("", "", kMin, kMin, kMin, false, true, false, {"4294967295", "9", "99", "2"})},
+        // N = 9 is no bound of N (99), only M's: each value against its own.
+        OverviewRow{
+            "n_at_the_bound_of_m",
+            "9 2\n1 1 1 1 1 1 1 1 1\n4 5\n",
+            {},
+            overview(kMin, "", "", "", kMin, false, false, true, {"4294967295", "9", "99", "9"})},
+        OverviewRow{"limits_apart",
+                    "3 2\n1 2 3\n3 3\n",
+                    {"--max-n", "3", "--max-m", "5", "--max-length", "7"},
+                    overview(kMin, "", kMax, "", "", false, false, false, {"7", "5", "3", "3"})},
         OverviewRow{"invalid", "1 1\n0\n0\n", {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// As testlib's writer, the names "stdout" and "stderr" are those streams,
+// and the overview is of the one input on standard input: with FILE
+// operands it is refused, never left unwritten without a word.
+TEST_F(Calls, OverviewStreamsAndBatch) {
+  w_.put("t.in", file("1 1\n1\n1\n"));
+  const std::string log = overview(kMin, kMin, kMin, kMin, kMin, false, true, false);
+  const RunResult out = start({"--testOverviewLogFileName", "stdout"}, "t.in");
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.out, log);
+  const RunResult err = start({"--testOverviewLogFileName", "stderr"}, "t.in");
+  EXPECT_EQ(err.status, 0);
+  EXPECT_EQ(err.err, log);
+  EXPECT_FALSE(fs::exists(w_.work() / "stdout"));
+  EXPECT_FALSE(fs::exists(w_.work() / "stderr"));
+  const RunResult batch = start({"--testOverviewLogFileName", "log", "t.in"});
+  EXPECT_EQ(batch.status, 2);
+  EXPECT_EQ(batch.out, "");
+  EXPECT_EQ(batch.err,
+            "vesk-validate: --testOverviewLogFileName writes the overview of the one input on "
+            "standard input, as testlib does, not of FILE operands; see vesk-validate --help\n");
+  EXPECT_FALSE(fs::exists(w_.work() / "log"));
+}
 
 TEST_F(Calls, HelpAndVersion) {
   const RunResult help = start({"--help"});

@@ -85,6 +85,11 @@ Invocation parse_arguments(const std::vector<std::string>& args) {
     fail("--icpc reads the input on standard input, and takes no file names");
   else if (!inv.files.empty())
     inv.convention = Convention::Batch;
+  // testlib writes one test's overview, of the input on standard input.
+  if (inv.convention == Convention::Batch && !inv.overview_file.empty())
+    fail(
+        "--testOverviewLogFileName writes the overview of the one input on standard input, "
+        "as testlib does, not of FILE operands");
   return inv;
 }
 

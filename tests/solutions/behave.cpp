@@ -26,6 +26,9 @@
 //   away-pid-sleep (a grandchild in a session of its own writes its pid to
 //   child.pid and sleeps; the program sleeps),
 //   sleep-wrong (sleeps 0.4 s, then answers wrong),
+//   big-wrong (a wrong answer of 2 MiB and more),
+//   arg-file FILE (right when it can open FILE from its own folder, status 7
+//   otherwise),
 //   stdout-right (reads vesk.inp, answers right on standard output),
 //   traceback (writes a Python traceback to standard error, status 1),
 //   answer-link (makes vesk.out a link to /dev/stdin), answer-fifo (makes
@@ -256,6 +259,16 @@ int main(int argc, char** argv) {
 #endif
   if (how == "flood" || how == "flood-on") {
     for (;;) std::fputs("1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n", out);
+  }
+  if (how == "arg-file") {
+    std::FILE* f = argc > 2 ? std::fopen(argv[2], "r") : nullptr;
+    if (f == nullptr) return 7;
+    std::fclose(f);
+  }
+  if (how == "big-wrong") {
+    std::fputs("1 999\n", out);
+    for (int i = 0; i < (1 << 20) + 10; ++i) std::fputs("1 ", out);
+    return 0;
   }
   if (how == "flip" || how == "wrong-then-sleep") {
     long count = 0;
