@@ -345,8 +345,9 @@ TEST(Solve, WorkLimitEndsEveryStageAtTheSamePlace) {
     const Result r = solve(c.in, limits);
     EXPECT_EQ(r.status, Status::Unknown);
     EXPECT_EQ(r.reason, "the work limit ran out");
-    // A unit is about 10 ns: 1 s of processor time is a wide margin.
-    EXPECT_LT(cpu_seconds() - cpu, static_cast<double>(c.work) * 1e-8 + 1);
+    // A unit is about 10 ns: 100 ns and 2 s is a wide margin, under the
+    // sanitizers too.
+    EXPECT_LT(cpu_seconds() - cpu, static_cast<double>(c.work) * 1e-7 + 2);
   }
 }
 

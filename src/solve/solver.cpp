@@ -27,7 +27,7 @@ constexpr std::size_t kFixedBytes = Repair::kFixedBytes + (std::size_t{64} << 10
 // kBoundedDives dives, and the dives after those have none.
 constexpr unsigned kFirstDiveBits = 12, kBoundedDives = 40;
 // How many times the units of work a dive took the repair works after it.
-constexpr std::uint64_t kRepairShare = 30;
+constexpr std::uint64_t kRepairShare = 30, kFirstRepairShare = 2;
 // How many times those units each way to settle the rigid groups gets.
 constexpr std::uint64_t kLeafShare = 128;
 // A time limit beyond this many seconds (about 31 years) is none.
@@ -121,7 +121,8 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
   const std::uint64_t deep_units = deep.work / kWordsPerUnit;
   // A quarter of the budget for the repair, the rest for the search; with
   // rigid groups, a quarter of it for their leaves. They are looked for
-  // once the first dive has failed: most instances never pay.
+  // once the first dive and its repair have failed: most instances never
+  // pay.
   std::optional<Rigid> rigid;
   const std::size_t search_budget = budget - budget / 4 - (rigid_first ? budget / 4 : 0);
   std::optional<Search> search;
@@ -132,8 +133,8 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
   // Dives with a bound that doubles, the first one taking the most of
   // each length, later ones a random count; the bound grows without end,
   // so the search stays complete. After each dive that reached its bound,
-  // the repair works kRepairShare times the units the dive took, and each
-  // way to settle the rigid groups gets as many units as the dive. Stages
+  // the repair works `share` times the units the dive took, then each way
+  // to settle the rigid groups gets kLeafShare times as many. Stages
   // are timed in units of work, not on the clock, so that a run is the
   // same on every machine until the deadline.
   for (unsigned round = 0;; ++round) {
@@ -170,22 +171,10 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
       return found(std::move(groups));
     }
     const std::uint64_t dive = meter.used() - start;
-    if (rigid_first && round == 0) {
-      rigid.emplace(pieces, sums, budget / 4, meter);
-      if (meter.spent()) return out_of_work;
-    }
-    if (rigid) {
-      for (Rigid::Leaf& leaf : rigid->leaves()) {
-        if (leaf.done) continue;
-        Split r = complete_leaf(pieces, sums, budget / 4, meter, leaf, kLeafShare * dive);
-        if (r.status == Status::Found) return r;
-        leaf.done = r.status == Status::NoSplit;
-        if (meter.spent()) return out_of_work;
-      }
-    }
     if (!repair) repair.emplace(pieces, sums, budget / 4, meter);
     const std::uint64_t now = meter.used();
-    std::uint64_t until = now + share * dive;
+    // The first repair is short: the rigid groups come right after it.
+    std::uint64_t until = now + (round == 0 && rigid_first ? kFirstRepairShare : share) * dive;
     if (deep_due) until = std::min(until, std::max(now, search_start + deep_units));
     if (repair->run(until)) {
       std::vector<std::vector<std::uint32_t>> groups(sums.size());
@@ -202,6 +191,19 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
       share = std::max<std::uint64_t>(1, share / 2);
     }
     if (meter.spent()) return out_of_work;
+    if (rigid_first && round == 0) {
+      rigid.emplace(pieces, sums, budget / 4, meter);
+      if (meter.spent()) return out_of_work;
+    }
+    if (rigid) {
+      for (Rigid::Leaf& leaf : rigid->leaves()) {
+        if (leaf.done) continue;
+        Split r = complete_leaf(pieces, sums, budget / 4, meter, leaf, kLeafShare * dive);
+        if (r.status == Status::Found) return r;
+        leaf.done = r.status == Status::NoSplit;
+        if (meter.spent()) return out_of_work;
+      }
+    }
     search->restart();
   }
 }
