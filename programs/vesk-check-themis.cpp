@@ -42,6 +42,8 @@ namespace {
 constexpr int kFailure = 1;
 // Two paths, with room to spare; more is not a grader's standard input.
 constexpr std::size_t kMaxInput = 1u << 16;
+// The names a missing output's message gives, beside vesk.out.
+constexpr std::size_t kNamesShown = 3;
 
 constexpr std::string_view kHelp =
     "Usage: vesk-check-themis < folders\n"
@@ -149,18 +151,26 @@ int judge_test(bool input_closed) {
   const std::string task = *found;
 
   // The contestant's output: vesk.out, else named like a jury's answer,
-  // which is any other file of the test folder, taken in byte order.
+  // which is any other file of the test folder, taken in byte order. The
+  // message names the first few names looked for and counts the rest, so
+  // that a test folder of many files cannot swell the output.
   std::sort(test_names.begin(), test_names.end());
   const std::string* output = find_name(contestant_names, vesk::kAnswerName);
   std::string looked_for = quoted(vesk::kAnswerName);
+  std::size_t tried = 0;
   for (const std::string& name : test_names) {
     if (output != nullptr) break;
     if (vesk::same_name_ignoring_case(name, task) ||
         vesk::same_name_ignoring_case(name, vesk::kAnswerName))
       continue;
     output = find_name(contestant_names, name);
-    looked_for += " and no " + quoted(name);
+    if (++tried <= kNamesShown) looked_for += " and no " + quoted(name);
   }
+  if (const std::size_t more = tried > kNamesShown ? tried - kNamesShown : 0; more != 0)
+    looked_for += ", nor one named like " +
+                  (more == 1 ? std::string("1 more file")
+                             : "any of " + std::to_string(more) + " more files") +
+                  " of the test folder";
 
   vesk::Judgement j;
   if (output == nullptr) {

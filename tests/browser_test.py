@@ -9,10 +9,13 @@ loads each one with scripts switched off, and
    where there is a fault.
 
   browser_test.py --chromium PATH --work DIR --explain VESK-EXPLAIN [--report PAGE]...
+                  [--stress-report PAGE]...
 
 Each --report is a page of vesk-judge made beforehand, with its CSV beside
 it as PAGE.csv: the page must hold a row per test of the CSV, and a
-picture for each failing verdict of the checker there, of that verdict. Status 77 (skipped) when Chromium cannot run
+picture for each failing verdict of the checker there, of that verdict.
+Each --stress-report is a page of vesk-stress that found a wrong answer:
+one row, and the picture of that answer with its fault marked. Status 77 (skipped) when Chromium cannot run
 here, with the reason; under CI=true that is a failure instead."""
 
 import argparse
@@ -217,6 +220,7 @@ def main():
     ap.add_argument("--work", required=True)
     ap.add_argument("--explain", required=True)
     ap.add_argument("--report", action="append", default=[])
+    ap.add_argument("--stress-report", action="append", default=[])
     args = ap.parse_args()
     if not args.chromium or not os.access(args.chromium, os.X_OK):
         skip("no chromium found (Debian: apt-get install chromium); set VESK_CHROMIUM")
@@ -268,6 +272,18 @@ def main():
         # Said, never held against a bound: the machine may be busy.
         print(f"ok: {path}: {dom.rows} rows, {len(dom.pictures)} pictures,"
               f" {os.path.getsize(path)} bytes, loaded and dumped in {seconds:.2f} s")
+
+
+    for path in args.stress_report:
+        dom = Dom(browser.dom(path))
+        assert dom.scripts == 0, f"{path}: {dom.scripts} scripts"
+        assert dom.rows == 1, f"{path}: {dom.rows} rows, not 1"
+        assert len(dom.pictures) == 1 and dom.pictures[0][0] in CHECKER_FAILURES \
+            and dom.pictures[0][1] == 1, f"{path}: pictures {dom.pictures}"
+        png = os.path.join(args.work, os.path.basename(path) + ".png")
+        browser.screenshot(path, png)
+        look_at(png, fault_red)
+        print(f"ok: {path}: {dom.pictures[0][0]}")
 
 
 if __name__ == "__main__":

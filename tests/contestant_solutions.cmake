@@ -4,7 +4,8 @@
 # out and a count of runs in their place, so that a slow machine changes
 # nothing: each wrong one is caught within 400 runs, not as flaky, and
 # shrunk to at most 6 pieces; the right but exponential search gets a
-# TimeLimit report.
+# TimeLimit report, by its CPU time or, on a machine too busy to give it
+# that much, by the wall clock.
 #
 #   cmake -DSTRESS=PROGRAM "-DWRONG=CMD|CMD|..." -DSLOW=CMD -P contestant_solutions.cmake
 #
@@ -24,6 +25,6 @@ foreach(wrong IN LISTS WRONG)
 endforeach()
 
 stress_run(${SLOW} ${STRESS} --time-limit 0.5 --seconds 300 --shrink-seconds 3 --runs 2000 ${SLOW})
-if(NOT failed MATCHES ": TimeLimit: CPU time")
+if(NOT failed MATCHES ": TimeLimit: (CPU|wall) time")
   message(FATAL_ERROR "${SLOW}: no TimeLimit")
 endif()

@@ -4,9 +4,9 @@
 # build/package/vesk/data (status 0), and each wrong one fails some test
 # with a checker's verdict, never a crash or a limit (status 1); vesk-stress
 # finds a failure of each wrong one within 10 s and shrinks it to at most 6
-# pieces. All four in one run write REPORT, the page to look at, and
-# REPORT.csv: one file of at most 1 MiB, with a row per test and solution
-# in the CSV.
+# pieces, with its page written as REPORT-NAME.html. All four in one run
+# write REPORT, the page to look at, and REPORT.csv: one file of at most
+# 1 MiB, with a row per test and solution in the CSV.
 #
 #   cmake -DBUILD=DIR -DACCEPTED=PROGRAM "-DWRONG=P1|P2|..." -DREPORT=FILE -P judge_package.cmake
 cmake_minimum_required(VERSION 3.22)
@@ -38,7 +38,9 @@ foreach(wrong IN LISTS WRONG)
     message(FATAL_ERROR "${wrong}: ${CMAKE_MATCH_1}, where only a wrong answer is due")
   endif()
 
-  stress_run(${wrong} ${BUILD}/vesk-stress --stdio --seconds 10 ${wrong})
+  get_filename_component(name ${wrong} NAME_WE)
+  stress_run(${wrong} ${BUILD}/vesk-stress --stdio --seconds 10 --html ${REPORT}-${name}.html
+             ${wrong})
   expect_shrunk_small(${wrong} "${shrunk}")
 endforeach()
 
