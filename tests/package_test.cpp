@@ -405,6 +405,11 @@ INSTANTIATE_TEST_SUITE_P(
             {{"list", file("file a.in b.in\n")}, {"a.in", file("3 2\n5 3 2\n8 2\n")}},
             "vesk-package: \"list\", line 1: a file line names one file: file PATH\n",
             1},
+        Row{"list_sample_alone",
+            with({"out", "--tests", "list"}, kSources),
+            {{"list", file("random\nsample\n")}},
+            "vesk-package: \"list\", line 2: a sample line names its test: sample LINE\n",
+            1},
         // vesk-gen's own reason comes first; the half-written package is
         // taken back with every folder made for it.
         Row{"failing_step_leaves_nothing",
@@ -913,38 +918,55 @@ TEST(Polygon, NumbersTestsTwoDigitsAtEveryCount) {
 
 // A hand-made test, "file PATH" in the list, goes into each layout as the
 // file's bytes with LF line ends, with the accepted solution's answer; in
-// Polygon's, as a manual test outside the script.
-TEST(Package, HandMadeTest) {
+// Polygon's, as a manual test outside the script. A "sample LINE" test is a
+// sample after examples/'s, in the data and in the statement.
+TEST(Package, HandMadeTestsAndSamples) {
   WorkFolder w;
   w.put("lists", kDirectory);
-  w.put("lists/list", file("greedy-killer\nequal\nfile hand.in\n"));
+  w.put("lists/list", file("greedy-killer\nequal\nfile hand.in\nsample file shown.in\n"
+                           "sample singletons --n 3 --m 3\n"));
   w.put("lists/hand.in", file("4 2\r\n1 2 3 4\r\n5 5\r\n"));
-  const std::string lf = "4 2\n1 2 3 4\n5 5\n";
+  w.put("lists/shown.in", file("2 1\n7 4\n11\n"));
+  const std::string hand = "4 2\n1 2 3 4\n5 5\n";
   const RunResult icpc =
       run_in(w.root(), w.work(), with(package_args("icpc"), {"--tests", "lists/list"}));
   ASSERT_EQ(icpc.status, 0) << icpc.err;
-  EXPECT_EQ(slurp(w.work() / "icpc/data/secret/03-file.in"), lf);
-  // The answer is one that the output validator accepts.
-  const fs::path secret = w.work() / "icpc/data/secret";
+  const fs::path data = w.work() / "icpc/data";
+  EXPECT_EQ(slurp(data / "secret/03-file.in"), hand);
+  EXPECT_EQ(slurp(data / "sample/2.in"), "2 1\n7 4\n11\n");
+  EXPECT_EQ(slurp(data / "sample/2.ans"), "2 7 4\n");
+  EXPECT_TRUE(fs::exists(data / "sample/3.ans"));
+  EXPECT_FALSE(fs::exists(data / "secret/04-file.in"));
+  EXPECT_FALSE(fs::exists(data / "secret/05-singletons.in"));
+  EXPECT_NE(slurp(w.work() / "icpc/problem.html").find("2 7 4"), std::string::npos);
+  // The hand-made answer is one that the output validator accepts.
   fs::create_directory(w.root() / "feedback");
   const RunResult judged =
       run_in(w.root(), w.work(),
-             {(g_build / "vesk-check-icpc").string(), (secret / "03-file.in").string(),
-              (secret / "03-file.ans").string(), (w.root() / "feedback").string() + "/"},
-             secret / "03-file.ans");
-  EXPECT_EQ(judged.status, 42) << slurp(secret / "03-file.ans");
+             {(g_build / "vesk-check-icpc").string(), (data / "secret/03-file.in").string(),
+              (data / "secret/03-file.ans").string(), (w.root() / "feedback").string() + "/"},
+             data / "secret/03-file.ans");
+  EXPECT_EQ(judged.status, 42) << slurp(data / "secret/03-file.ans");
+
   const RunResult polygon = run_in(
       w.root(), w.work(), with(package_args("polygon"), {"--polygon", "--tests", "lists/list"}));
   ASSERT_EQ(polygon.status, 0) << polygon.err;
-  EXPECT_EQ(slurp(w.work() / "polygon/tests/04"), lf);
-  EXPECT_TRUE(fs::exists(w.work() / "polygon/tests/04.a"));
-  const std::string xml = slurp(w.work() / "polygon/problem.xml");
-  EXPECT_NE(xml.find("method=\"generated\"/>\n                <test method=\"manual\"/>\n"),
+  const fs::path root = w.work() / "polygon";
+  EXPECT_EQ(slurp(root / "tests/04"), hand);
+  EXPECT_TRUE(fs::exists(root / "tests/04.a"));
+  EXPECT_EQ(slurp(root / "statements/english/example.02"), "2 1\n7 4\n11\n");
+  EXPECT_TRUE(fs::exists(root / "statements/english/example.03.a"));
+  const std::string xml = slurp(root / "problem.xml");
+  EXPECT_NE(xml.find("method=\"generated\"/>\n"
+                     "                <test method=\"manual\"/>\n"
+                     "                <test method=\"manual\" sample=\"true\"/>\n"
+                     "                <test cmd=\"vesk-gen singletons --n 3 --m 3\" "
+                     "method=\"generated\" sample=\"true\"/>\n"),
             std::string::npos)
       << xml;
-  const std::string script = slurp(w.work() / "polygon/script.txt");
+  const std::string script = slurp(root / "script.txt");
   EXPECT_EQ(script.find("file"), std::string::npos) << script;
-  EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 2) << script;
+  EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 3) << script;
 }
 
 // A validator linked dynamically is noted, whichever one it is; in a

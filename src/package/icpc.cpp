@@ -102,6 +102,27 @@ bool write_icpc(Job& job) {
   job.put("README.md", readme(job.tests().tests.size()));
   job.put("domjudge-problem.ini", "timelimit = " + std::to_string(kTimeLimitSeconds) + "\n");
   job.copy(job.project("package/problem.en.tex"), "problem_statement/problem.en.tex");
+  job.copy_text(job.project("examples/vesk.inp"), "data/sample/1.in");
+  job.copy_text(job.project("examples/vesk.out"), "data/sample/1.ans");
+
+  job.put("generators/tests.txt", job.list_text());
+  if (job.has_source("vesk-gen.cpp"))
+    job.copy(job.source("vesk-gen.cpp"), "generators/vesk-gen.cpp");
+  // A sample of the list follows examples/'s, numbered 2, 3, ... so that it
+  // sorts after it; the others are secret, by name.
+  std::vector<std::string> paths;
+  std::size_t samples = 1;
+  for (const TestSpec& t : job.tests().tests) {
+    paths.push_back(t.sample ? "data/sample/" + std::to_string(++samples)
+                             : "data/secret/" + t.name);
+    job.generate(t, paths.back() + ".in", paths.back() + ".ans");
+    if (t.sample) job.add_sample(paths.back() + ".in", paths.back() + ".ans");
+  }
+
+  job.check("the sample", "data/sample/1.in", "data/sample/1.ans");
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    job.check(job.where(job.tests().tests[i]), paths[i] + ".in", paths[i] + ".ans");
+
   // As each judge shows it: DOMjudge takes problem.html from the top of the
   // package, and the ICPC format names a statement problem.LANG.EXT.
   Statement st;
@@ -110,18 +131,6 @@ bool write_icpc(Job& job) {
     job.put("problem.html", html);
     job.put("problem_statement/problem.en.html", html);
   }
-  job.copy_text(job.project("examples/vesk.inp"), "data/sample/1.in");
-  job.copy_text(job.project("examples/vesk.out"), "data/sample/1.ans");
-
-  job.put("generators/tests.txt", job.list_text());
-  if (job.has_source("vesk-gen.cpp"))
-    job.copy(job.source("vesk-gen.cpp"), "generators/vesk-gen.cpp");
-  for (const TestSpec& t : job.tests().tests)
-    job.generate(t, "data/secret/" + t.name + ".in", "data/secret/" + t.name + ".ans");
-
-  job.check("the sample", "data/sample/1.in", "data/sample/1.ans");
-  for (const TestSpec& t : job.tests().tests)
-    job.check(job.where(t), "data/secret/" + t.name + ".in", "data/secret/" + t.name + ".ans");
 
   const struct {
     const char* folder;

@@ -134,7 +134,14 @@ std::vector<Sample> Job::samples() {
   Sample one;
   read_text(project("examples/vesk.inp"), one.input);
   read_text(project("examples/vesk.out"), one.answer);
-  return {one};
+  std::vector<Sample> all{one};
+  for (const Sample& s : samples_) {
+    Sample more;
+    read_text(folder_.path_of(s.input), more.input);
+    read_text(folder_.path_of(s.answer), more.answer);
+    all.push_back(more);
+  }
+  return all;
 }
 
 bool Job::on_path(const char* program) {

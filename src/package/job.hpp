@@ -54,9 +54,11 @@ class Job {
   bool copy_text(const std::string& from, const std::string& relative);
   // Reads the file `from`, with each CR LF made LF, into `text`.
   bool read_text(const std::string& from, std::string& text);
-  // The statement, package/problem.en.tex, in its parts; and the samples.
+  // The statement, package/problem.en.tex, in its parts; and the samples:
+  // examples/'s, then each one written and marked by add_sample.
   bool statement(Statement& s);
   std::vector<Sample> samples();
+  void add_sample(const std::string& in, const std::string& ans) { samples_.push_back({in, ans}); }
   // Whether a program is on the PATH.
   static bool on_path(const char* program);
   // Runs vesk-gen on one line of the list, into `in` and `ans`; for a file
@@ -95,6 +97,7 @@ class Job {
     std::string what, in, ans;
   };
   std::vector<Checked> checked_;  // every test that passed check(), in order
+  std::vector<Sample> samples_;   // the list's samples: their files in the package
 };
 
 bool write_icpc(Job& job);

@@ -67,9 +67,41 @@ bool write_polygon(Job& job) {
   job.need_data({"examples/vesk.inp", "examples/vesk.out", "package/problem.en.tex"});
   if (!job.begin()) return false;
 
+  const IoFiles files = job.options().file_names ? IoFiles{"vesk.inp", "vesk.out"} : IoFiles{};
+  job.copy(job.source("vesk-check-testlib.cpp"), "files/check.cpp");
+  job.copy(job.source("vesk-check-testlib.cpp"), "check.cpp");
+  job.copy(job.source("vesk-validate.cpp"), "files/vesk-validate.cpp");
+  job.copy(job.source("vesk-gen.cpp"), "files/vesk-gen.cpp");
+
+  // The sample is test 1; the list's tests follow it.
+  const std::vector<TestSpec>& tests = job.tests().tests;
+  const std::size_t count = tests.size() + 1;
+  const std::string sample = "tests/" + polygon_test(1);
+  job.copy_text(job.project("examples/vesk.inp"), sample);
+  job.copy_text(job.project("examples/vesk.out"), sample + ".a");
+  job.check("the sample", sample, sample + ".a");
+
+  std::string script, test_rows;
+  test_rows += "                <test method=\"manual\" sample=\"true\"/>\n";
+  for (std::size_t i = 0; i < tests.size(); ++i) {
+    const std::string n = "tests/" + polygon_test(i + 2);
+    job.generate(tests[i], n, n + ".a");
+    job.check(job.where(tests[i]), n, n + ".a");
+    if (tests[i].sample) job.add_sample(n, n + ".a");
+    const std::string sample_mark = tests[i].sample ? " sample=\"true\"" : "";
+    // A hand-made test is a manual one, outside the script.
+    if (!tests[i].file.empty()) {
+      test_rows += "                <test method=\"manual\"" + sample_mark + "/>\n";
+      continue;
+    }
+    const std::string cmd = "vesk-gen " + command_of(tests[i]);
+    script += cmd + " > " + std::to_string(i + 2) + "\n";
+    test_rows += "                <test cmd=\"" + xml_escape(cmd) + "\" method=\"generated\"" +
+                 sample_mark + "/>\n";
+  }
+
   // The statement in Polygon's layout: its parts, their properties and the
   // whole, with the samples as the statement shows them.
-  const IoFiles files = job.options().file_names ? IoFiles{"vesk.inp", "vesk.out"} : IoFiles{};
   Statement st;
   job.statement(st);
   const std::vector<Sample> samples = job.samples();
@@ -96,34 +128,6 @@ bool write_polygon(Job& job) {
         "the package has no statements/.pdf/english/problem.pdf: pdflatex and olymp.sty make "
         "it from statements/english/problem.tex");
 
-  job.copy(job.source("vesk-check-testlib.cpp"), "files/check.cpp");
-  job.copy(job.source("vesk-check-testlib.cpp"), "check.cpp");
-  job.copy(job.source("vesk-validate.cpp"), "files/vesk-validate.cpp");
-  job.copy(job.source("vesk-gen.cpp"), "files/vesk-gen.cpp");
-
-  // The sample is test 1; the list's tests follow it.
-  const std::vector<TestSpec>& tests = job.tests().tests;
-  const std::size_t count = tests.size() + 1;
-  const std::string sample = "tests/" + polygon_test(1);
-  job.copy_text(job.project("examples/vesk.inp"), sample);
-  job.copy_text(job.project("examples/vesk.out"), sample + ".a");
-  job.check("the sample", sample, sample + ".a");
-
-  std::string script, test_rows;
-  test_rows += "                <test method=\"manual\" sample=\"true\"/>\n";
-  for (std::size_t i = 0; i < tests.size(); ++i) {
-    const std::string n = "tests/" + polygon_test(i + 2);
-    job.generate(tests[i], n, n + ".a");
-    job.check(job.where(tests[i]), n, n + ".a");
-    // A hand-made test is a manual one, outside the script.
-    if (!tests[i].file.empty()) {
-      test_rows += "                <test method=\"manual\"/>\n";
-      continue;
-    }
-    const std::string cmd = "vesk-gen " + command_of(tests[i]);
-    script += cmd + " > " + std::to_string(i + 2) + "\n";
-    test_rows += "                <test cmd=\"" + xml_escape(cmd) + "\" method=\"generated\"/>\n";
-  }
   job.put("script.txt", script);
   job.put("README.md", readme(count));
 

@@ -54,16 +54,25 @@ TestList parse_test_list(std::string_view text) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     ++line_no;
-    const std::vector<std::string> words = words_of(text.substr(start, end - start));
+    std::vector<std::string> words = words_of(text.substr(start, end - start));
     start = end + 1;
     if (words.empty() || words.front()[0] == '#') continue;
+    const bool sample = words.front() == "sample";
+    if (sample) words.erase(words.begin());
+    if (words.empty()) {
+      list.tests.clear();
+      list.error = "a sample line names its test: sample LINE";
+      list.error_line = line_no;
+      return list;
+    }
     if (const std::string fault = fault_of(words); !fault.empty()) {
       list.tests.clear();
       list.error = fault;
       list.error_line = line_no;
       return list;
     }
-    list.tests.push_back({words.front(), words, line_no, words.front() == "file" ? words[1] : ""});
+    list.tests.push_back(
+        {words.front(), words, line_no, words.front() == "file" ? words[1] : "", sample});
   }
   if (list.tests.empty()) {
     list.error = "the list holds no test";

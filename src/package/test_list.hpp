@@ -17,6 +17,9 @@ struct TestSpec {
   // For a hand-made test, "file PATH": PATH as the list gives it, relative
   // to the list's folder; args is then {"file", PATH}. Empty otherwise.
   std::string file;
+  // "sample LINE": the test is also a sample, shown in the statement after
+  // the one of examples/. args and file are LINE's.
+  bool sample = false;
 };
 
 struct TestList {
