@@ -594,9 +594,11 @@ TEST_F(Icpc, Tree) {
                                  "input_validators/vesk/build",
                                  "input_validators/vesk/run",
                                  "input_validators/vesk/vesk-validate",
+                                 "input_validators/vesk/vesk-validate.cpp",
                                  "output_validators/vesk/build",
                                  "output_validators/vesk/run",
                                  "output_validators/vesk/vesk-check-icpc",
+                                 "output_validators/vesk/vesk-check-icpc.cpp",
                                  "submissions/wrong_answer/greedy.cpp",
                                  "submissions/wrong_answer/order.cpp",
                                  "submissions/wrong_answer/reuse.cpp"};
@@ -651,6 +653,40 @@ TEST_F(Icpc, StatementAsHtml) {
            "the " + std::to_string(listed_tests().size()) + " secret tests", "verifyproblem -p"})
     EXPECT_NE(readme.find(part), std::string::npos) << part << "\n" << readme;
   EXPECT_EQ(html.find('\\'), std::string::npos) << html;
+}
+
+// A jury that removes a validator's binary gets it again from its source:
+// `build` compiles the one file, and `run` judges the sample with it.
+TEST_F(Icpc, ValidatorsBuildFromTheirSources) {
+  if (g_gxx.empty()) GTEST_SKIP() << "no g++: the sources are not compiled";
+  const fs::path sample = root() / "data/sample/1.in";
+  const fs::path answer = root() / "data/sample/1.ans";
+  const fs::path feedback = folder_->root() / "source-feedback";
+  fs::create_directories(feedback);
+  const struct {
+    const char* folder;
+    const char* program;
+    std::vector<std::string> args;
+    fs::path in;
+  } rows[] = {{"input_validators/vesk", "vesk-validate", {}, sample},
+              {"output_validators/vesk",
+               "vesk-check-icpc",
+               {sample.string(), answer.string(), feedback.string() + "/"},
+               answer}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.folder);
+    const fs::path copy = folder_->root() / ("from-source-" + std::string(row.program));
+    fs::copy(root() / row.folder, copy, fs::copy_options::recursive);
+    fs::remove(copy / row.program);
+    const RunResult b = run_in(folder_->root(), folder_->root() / "elsewhere",
+                               {"/usr/bin/env", "CXX=" + g_gxx, (copy / "build").string()});
+    ASSERT_EQ(b.status, 0) << b.err;
+    ASSERT_TRUE(fs::exists(copy / row.program));
+    EXPECT_EQ(run_in(folder_->root(), folder_->root() / "elsewhere",
+                     with({(copy / "run").string()}, row.args), row.in)
+                  .status,
+              42);
+  }
 }
 
 TEST_F(Icpc, InputValidatorAcceptsEveryTest) {

@@ -13,14 +13,17 @@ constexpr const char* kUuid = "3981ca8e-b5f5-40ce-b804-bacf65894b5c";
 std::string build_script(const std::string& program) {
   return "#!/bin/sh\n"
          "# " +
-         program +
-         " ships in this folder as a static binary: there is nothing to\n"
-         "# compile, in a chroot or anywhere else. A zip tool may drop the execute\n"
+         program + " ships in this folder as a static binary beside its source, " + program +
+         ".cpp,\n"
+         "# one C++17 file: the binary needs no compile, in a chroot or anywhere else. Without\n"
+         "# it (remove it to rebuild), the source is compiled. A zip tool may drop the execute\n"
          "# bits, so they are set again. It may be started from any folder.\n"
          "set -e\n"
          "cd \"$(dirname \"$0\")\"\n"
-         "for f in run " +
-         program + "; do [ -x \"$f\" ] || chmod a+x \"$f\"; done\n";
+         "[ -x run ] || chmod a+x run\n"
+         "if [ -f " +
+         program + " ]; then\n  [ -x " + program + " ] || chmod a+x " + program +
+         "\nelse\n  ${CXX:-g++} -std=c++17 -O2 -o " + program + " " + program + ".cpp\nfi\n";
 }
 
 std::string run_script(const std::string& program, const std::vector<std::string>& flags) {
@@ -70,9 +73,9 @@ std::string readme(std::size_t secret_tests) {
          "- `generators/tests.txt`, `generators/vesk-gen.cpp`: the line of vesk-gen that made "
          "each\n"
          "  secret test, in order, and the generator as one C++17 file.\n"
-         "- `input_validators/vesk/`, `output_validators/vesk/`: each a static binary with its\n"
-         "  `build` and `run` scripts; their sources are vesk-check's (`vesk-validate.cpp` is in\n"
-         "  the Polygon package and in `share/vesk-check/` of an installation).\n"
+         "- `input_validators/vesk/`, `output_validators/vesk/`: each a static binary beside its\n"
+         "  source as one C++17 file, with the `build` and `run` scripts; `build` compiles the\n"
+         "  source where the binary is removed.\n"
          "- `submissions/accepted/`: the exact solver; `submissions/wrong_answer/`: three wrong\n"
          "  heuristics, each failing some test.\n"
          "\n"
@@ -95,6 +98,7 @@ std::string readme(std::size_t secret_tests) {
 
 bool write_icpc(Job& job) {
   job.need_programs({"vesk-gen", "vesk-validate", "vesk-check-icpc"});
+  job.need_sources({"vesk-validate.cpp", "vesk-check-icpc.cpp"});
   job.need_data({"examples/vesk.inp", "examples/vesk.out", "package/problem.en.tex"});
   if (!job.begin()) return false;
 
@@ -141,6 +145,7 @@ bool write_icpc(Job& job) {
   for (const auto& v : validators) {
     const std::string folder = v.folder;
     job.copy(job.bin(v.program), folder + v.program, true);
+    job.copy(job.source((std::string(v.program) + ".cpp").c_str()), folder + v.program + ".cpp");
     job.put(folder + "build", build_script(v.program), true);
     job.put(folder + "run", run_script(v.program, v.flags), true);
     job.note_if_dynamic(job.bin(v.program));
