@@ -15,6 +15,7 @@
 #include "check/check.hpp"
 #include "check/task_input.hpp"
 #include "check/verdict.hpp"
+#include "frontends/judge.hpp"
 #include "report/answer.hpp"
 #include "report/page.hpp"
 #include "report/svg.hpp"
@@ -53,9 +54,18 @@ int complain(const std::string& why) {
 
 int explain(const std::string& svg, const std::string& html) {
   vesk::report::AnswerPicture p;
-  std::string fault;
-  if (!vesk::report::picture_files(vesk::kTaskInputName, vesk::kAnswerName, p, fault))
-    return complain(fault);
+  if (svg.empty() && html.empty()) {
+    // No picture: one check, as fast and as small as vesk-check's, with no
+    // second reading that keeps every length of the answer.
+    const vesk::Judgement j = vesk::judge_file(vesk::kTaskInputName, vesk::kAnswerName);
+    if (j.outcome == vesk::Outcome::JudgeFault) return complain(j.detail);
+    p.verdict = j.verdict;
+    p.detail = j.detail;
+  } else {
+    std::string fault;
+    if (!vesk::report::picture_files(vesk::kTaskInputName, vesk::kAnswerName, p, fault))
+      return complain(fault);
+  }
   const int status = p.verdict == vesk::Verdict::Correct ? 0 : 1;
   // Where no answer could be read, the detail says where it was looked for.
   if (p.verdict == vesk::Verdict::MissingOutput) {

@@ -39,6 +39,7 @@ std::string g_directory_read_reason = "Is a directory";
 std::string g_suffix;             // ".exe" for Windows programs
 bool g_windows = false;           // the programs are Windows programs under an emulator
 bool g_no_memory_limits = false;  // they run under a tool that needs more memory and stack
+bool g_limits = false;            // the programs as shipped: their memory is measured
 
 bool skipped_for(Needs needs) { return out_of_reach(needs, g_windows, g_no_memory_limits); }
 
@@ -477,6 +478,37 @@ TEST_P(FrontEnd, Explain) {
     EXPECT_EQ(o.out, c.message + "\r\n" + c.detail + "\r\n");
   }
   EXPECT_EQ(o.err, "");
+}
+
+// Without a picture asked for, vesk-explain reads the answer once, as the
+// checker does: a right answer of 10^6 distinct lengths, in the reverse of
+// the task's order, takes no more memory than the checker's own bound.
+TEST(Explain, WithoutAPictureTakesTheCheckersMemory) {
+  if (!g_limits || g_windows) GTEST_SKIP() << "memory is measured on the programs as shipped";
+  constexpr std::uint32_t kPieces = 1000000;
+  WorkFolder w;
+  w.put("vesk.inp", file_made_by([] {
+          std::string s = std::to_string(kPieces) + " 1\r\n";
+          std::uint64_t sum = 0;
+          for (std::uint32_t i = 1; i <= kPieces; ++i) {
+            s += std::to_string(7 * i) + "\r\n";
+            sum += 7 * i;
+          }
+          return s + std::to_string(sum) + "\r\n";
+        }));
+  w.put("vesk.out", file_made_by([] {
+          std::string s = std::to_string(kPieces) + "\r\n";
+          for (std::uint32_t i = kPieces; i >= 1; --i) s += std::to_string(7 * i) + "\r\n";
+          return s;
+        }));
+  Launch r;
+  r.args = command("vesk-explain", {});
+  r.dir = w.work();
+  r.streams = w.root();
+  const RunResult o = run(r);
+  EXPECT_EQ(o.out, "Correct!\r\nevery one of the 1000000 pieces is used once, in 1 group\r\n");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_LT(o.peak_mib, 16.0) << "peak resident memory";
 }
 
 // The offline graders' checker: the two folders on standard input, the
@@ -1211,6 +1243,7 @@ int main(int argc, char** argv) {
         std::strcmp(argv[i], "--limits") == 0) {
       g_windows = g_windows || std::strcmp(argv[i], "--windows") == 0;
       g_no_memory_limits = g_no_memory_limits || std::strcmp(argv[i], "--no-memory-limits") == 0;
+      g_limits = g_limits || std::strcmp(argv[i], "--limits") == 0;
       --i;
     }
   }
