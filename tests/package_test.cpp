@@ -975,6 +975,7 @@ TEST(Package, HandMadeTestsAndSamples) {
   EXPECT_FALSE(fs::exists(data / "secret/04-file.in"));
   EXPECT_FALSE(fs::exists(data / "secret/05-singletons.in"));
   EXPECT_NE(slurp(w.work() / "icpc/problem.html").find("2 7 4"), std::string::npos);
+  EXPECT_NE(slurp(w.work() / "icpc/README.md").find("the 3 secret tests"), std::string::npos);
   // The hand-made answer is one that the output validator accepts.
   fs::create_directory(w.root() / "feedback");
   const RunResult judged =

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The ICPC problem package, in the legacy Kattis format.
+#include <algorithm>
+
 #include "package/job.hpp"
 
 namespace vesk::package {
@@ -103,7 +105,10 @@ bool write_icpc(Job& job) {
   if (!job.begin()) return false;
 
   job.put("problem.yaml", problem_yaml());
-  job.put("README.md", readme(job.tests().tests.size()));
+  const auto& listed = job.tests().tests;
+  job.put("README.md",
+          readme(static_cast<std::size_t>(std::count_if(
+              listed.begin(), listed.end(), [](const TestSpec& t) { return !t.sample; }))));
   job.put("domjudge-problem.ini", "timelimit = " + std::to_string(kTimeLimitSeconds) + "\n");
   job.copy(job.project("package/problem.en.tex"), "problem_statement/problem.en.tex");
   job.copy_text(job.project("examples/vesk.inp"), "data/sample/1.in");
