@@ -1103,27 +1103,31 @@ TEST(Several, SideBySide) {
        "--solution", "\"" + g_behave.string() + "\" long-\\fails"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "");
+  // The expected text is normalized too: the program's path may hold a
+  // decimal ("ci2.0/build"), which the output's normalizing masks.
   EXPECT_EQ(
       normalized(r.out),
-      "test  #1            #2\n"
-      "1     Correct #  Correct #\n"
-      "2     Correct #  WrongSum #\n"
-      "#1 " +
+      normalized(
+          "test  #1            #2\n"
+          "1     Correct #  Correct #\n"
+          "2     Correct #  WrongSum #\n"
+          "#1 " +
           right +
           ": accepted 2 of 2 tests; largest CPU time # s, peak memory # MiB\n"
           "#2 " +
           wrong +
           ": accepted 1 of 2 tests; WrongSum 1; largest CPU time # s, peak memory # MiB\n"
           "   first failing test: 2: WrongSum, line 1, column 3: group 1 adds up to 100, but its "
-          "required sum is 105\n");
+          "required sum is 105\n"));
   EXPECT_EQ(
       normalized(slurp(w.work() / "out.csv")),
-      "solution,test,verdict,cpu_seconds,peak_mib,detail\r\n" + right +
+      normalized(
+          "solution,test,verdict,cpu_seconds,peak_mib,detail\r\n" + right +
           ",1,Correct, #, #,\"every one of the 3 pieces is used once, in 1 group\"\r\n" + right +
           ",2,Correct, #, #,\"every one of the 2 pieces is used once, in 1 group\"\r\n" + wrong +
           ",1,Correct, #, #,\"every one of the 3 pieces is used once, in 1 group\"\r\n" + wrong +
           ",2,WrongSum, #, #,\"line 1, column 3: group 1 adds up to 100, but its required "
-          "sum is 105\"\r\n");
+          "sum is 105\"\r\n"));
   const struct {
     std::vector<std::string> args;
     bool coloured;
