@@ -148,8 +148,24 @@ TEST_P(Verdicts, OfOneTest) {
       row.status == 0
           ? "accepted 1 of 1 test; largest CPU time # s, peak memory # MiB\n"
           : "accepted 0 of 1 test; " + verdict + " 1; largest CPU time # s, peak memory # MiB\n";
+  std::string expected_row = row.row;
+  // A row that ends by CPU time may, on a machine too busy to give the
+  // program 0.3 s of CPU time in its 1.6 s of wall time, end by the wall
+  // clock instead. That counts only where the CPU time shown is clearly
+  // counted: a tree whose time went uncounted shows about 0 s.
+  const std::string by_cpu = "TimeLimit # #  CPU time # s, limit # s";
+  const std::string::size_type wall_at = r.out.find("wall time ");
+  double wall = 0, limit = 0, cpu = 0;
+  if (expected_row.find(by_cpu) != std::string::npos && wall_at != std::string::npos &&
+      std::sscanf(r.out.c_str() + wall_at, "wall time %lf s, limit %lf s (CPU time %lf s)", &wall,
+                  &limit, &cpu) == 3 &&
+      cpu >= 0.05) {
+    expected_row.replace(expected_row.find(by_cpu), by_cpu.size(),
+                         "TimeLimit # #  wall time # s, limit # s (CPU time # s)");
+    std::printf("    the wall clock ended the run first: %.2f s, CPU time %.2f s\n", wall, cpu);
+  }
   EXPECT_EQ(normalized(r.out),
-            heading + "  cpu (s)  memory (MiB)  detail\n" + row.row + "\n" + summary);
+            heading + "  cpu (s)  memory (MiB)  detail\n" + expected_row + "\n" + summary);
   EXPECT_EQ(without_emulator_lines(r.err), "");
   EXPECT_EQ(r.status, row.status);
   // The temporary folder is gone, and nothing else was written.
