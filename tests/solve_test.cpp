@@ -15,6 +15,7 @@
 #include "solve/rigid.hpp"
 #include "solve/search.hpp"
 #include "solve/solver.hpp"
+#include "solve/triplets.hpp"
 #include "solve_families.hpp"
 #include "support.hpp"
 
@@ -473,6 +474,78 @@ TEST(Solve, DecidesRigidGroupsWithinAWorkLimit) {
     limits.work = work;
     const Result r = solve(in, limits);
     ASSERT_EQ(r.status, Status::Found) << "seed " << seed << ": " << r.reason;
+    EXPECT_EQ(judged(in, r), Verdict::Correct);
+  }
+}
+
+TEST(Triplets, AppliesWhereEveryGroupTakesThree) {
+  // Three pieces a group, and the two longest short of every sum.
+  const struct {
+    std::vector<std::uint32_t> pieces, sums;  // longest first
+    bool applies;
+  } cases[] = {
+      {{5, 4, 4, 3, 3, 3}, {11, 11}, true},     {{6, 5, 4, 3, 3, 1}, {10, 12}, true},
+      {{6, 5, 4, 3, 3, 1}, {11, 11}, false},  // 6 + 5 makes a sum alone
+      {{5, 4, 4, 3, 3, 3, 1}, {11, 12}, false}, {{4, 3, 3, 2}, {12}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Triplets::applies(c.pieces, c.sums), c.applies) << c.pieces.size();
+}
+
+TEST(Triplets, AgreesWithExhaustiveSearch) {
+  // Groups of three, each sum of 30 to 40 from pieces of more than a
+  // quarter of it: planted splits, some with two pieces a unit off, and
+  // sums drawn apart from the pieces. A triple barred where it is not
+  // proven to fail would turn a split into "no split".
+  int proofs = 0;
+  for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+    Rng rng(seed);
+    const auto m = static_cast<std::uint32_t>(rng.in(2, 4));
+    const auto s = static_cast<std::uint32_t>(rng.in(30, 40));
+    Instance in;
+    for (std::uint32_t g = 0; g < m; ++g) {
+      const bool apart = seed % 3 == 0;
+      in.sums.push_back(apart ? s + static_cast<std::uint32_t>(rng.in(0, 2)) : s);
+      const auto a = static_cast<std::uint32_t>(rng.in(s / 4 + 1, s / 2 - 1));
+      const auto b =
+          static_cast<std::uint32_t>(rng.in(s / 4 + 1, std::min(s / 2 - 1, s - a - s / 4 - 1)));
+      in.lengths.insert(in.lengths.end(), {a, b, in.sums.back() - a - b});
+    }
+    if (seed % 3 == 1) {
+      ++in.lengths[0];
+      --in.lengths[4];
+    }
+    std::vector<std::uint32_t> sorted = in.lengths;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    if (!Triplets::applies(sorted, in.sums)) continue;
+    std::vector<std::uint64_t> left(in.sums.begin(), in.sums.end());
+    const bool split = exists(in.lengths, left, 0);
+    const Result r = solve(in, Limits{});
+    ASSERT_EQ(r.status, split ? Status::Found : Status::NoSplit) << "seed " << seed;
+    if (split) {
+      EXPECT_EQ(judged(in, r), Verdict::Correct) << "seed " << seed;
+    } else {
+      ++proofs;
+    }
+  }
+  EXPECT_GT(proofs, 10);
+}
+
+TEST(Solve, DecidesTripletsWithinAWorkLimit) {
+  // Falkenauer's triplets: every group takes three pieces, and few ways
+  // to make them all are left. The search and the repair took 10^8 units
+  // and more on these (N = 120 seed 2, N = 249 and N = 501 seeds); the
+  // triples, placed the piece with the fewest first, take far fewer.
+  const struct {
+    std::uint32_t n;
+    std::uint64_t seed, work;
+  } cases[] = {{120, 2, 10000000}, {249, 1, 10000000}, {501, 1, 30000000}};
+  for (const auto& c : cases) {
+    const Instance in = instance_of(families::triplets(c.n, c.seed));
+    Limits limits;
+    limits.work = c.work;
+    const Result r = solve(in, limits);
+    ASSERT_EQ(r.status, Status::Found) << c.n << " seed " << c.seed << ": " << r.reason;
     EXPECT_EQ(judged(in, r), Verdict::Correct);
   }
 }
