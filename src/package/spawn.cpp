@@ -77,6 +77,7 @@ RunResult run_program(const Launch& launch) {
   if (!launch.stderr_path.empty())
     posix_spawn_file_actions_addopen(&actions, 2, launch.stderr_path.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NOFOLLOW, 0644);
+  if (!launch.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, launch.dir.c_str());
   pid_t pid = 0;
   const double start = now();
   const int e = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);

@@ -14,6 +14,7 @@ struct Launch {
   std::string stdout_path;        // standard output; empty for the null device
   bool stdout_new = true;         // stdout_path must not exist yet (else it is truncated)
   std::string stderr_path;        // standard error, truncated; empty to share this process's
+  std::string dir;                // the folder it runs in; empty for this process's
   double wall_seconds = 0;        // ended after this long; 0 for no bound
 };
 
