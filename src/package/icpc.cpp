@@ -141,15 +141,15 @@ bool write_icpc(Job& job) {
   Statement st;
   bool pdf = false;
   if (job.statement(st)) {
-    const std::vector<Sample> samples = job.samples();
-    const std::string html = statement_html(st, samples);
+    const std::vector<Sample> shown = job.samples();
+    const std::string html = statement_html(st, shown);
     job.put("problem.html", html);
     job.put("problem_statement/problem.en.html", html);
     // Where pdflatex is there, the PDF too, which DOMjudge shows before the
     // HTML; without it the HTML is the statement, and nothing is missing.
     if (!Job::find_on_path("pdflatex").empty()) {
       const std::string unmade = job.statement_pdf(
-          polygon_problem_tex(st, samples, kTimeLimitSeconds, kMemoryLimitMiB, kNotes, {}), samples,
+          polygon_problem_tex(st, shown, kTimeLimitSeconds, kMemoryLimitMiB, kNotes, {}), shown,
           "problem.pdf");
       if (!unmade.empty()) job.note(unmade + ": the package has no problem.pdf");
       pdf = unmade.empty();
