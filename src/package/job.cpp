@@ -144,16 +144,20 @@ std::vector<Sample> Job::samples() {
   return all;
 }
 
-bool Job::on_path(const char* program) {
+std::string Job::find_on_path(const char* program) {
   const char* path = std::getenv("PATH");
   std::string_view rest = path != nullptr ? path : "";
   while (!rest.empty()) {
     const std::size_t colon = rest.find(':');
     const std::string dir(rest.substr(0, colon));
     rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    const std::string candidate = dir + "/" + program;
+    std::error_code ec;
+    if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0 &&
+        fs::is_regular_file(candidate, ec))
+      return fs::absolute(candidate, ec).string();
   }
-  return false;
+  return "";
 }
 
 std::string Job::where(const TestSpec& t) const {
