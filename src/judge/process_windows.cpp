@@ -148,7 +148,7 @@ Seen look(HANDLE job, HANDLE process) {
 
 // Whether a file that the run writes has reached `bytes`: its standard
 // output and error, and the files of its folder.
-bool output_reached(const Spawn& s, std::uintmax_t bytes) {
+bool output_reached(const Command& s, std::uintmax_t bytes) {
   std::error_code ec;
   for (const std::string* path : {&s.stdout_path, &s.stderr_path}) {
     if (path->empty()) continue;
@@ -196,7 +196,7 @@ const char* crash_name(DWORD code) {
 
 }  // namespace
 
-Usage run_limited(const Spawn& s, const Limits& limits) {
+Usage run_limited(const Command& s, const Limits& limits) {
   Usage u;
   Handle job(CreateJobObjectW(nullptr, nullptr));
   if (job.h == nullptr) {
@@ -228,15 +228,19 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
 
   Handle in(open_stream(s.stdin_path, false));
   Handle out(open_stream(s.stdout_path, true));
-  Handle err(open_stream(s.stderr_path, true));
+  // Standard error to standard output's file goes through the same handle.
+  const bool err_is_out = !s.stderr_path.empty() && s.stderr_path == s.stdout_path;
+  Handle err(err_is_out ? nullptr : open_stream(s.stderr_path, true));
   for (const Handle* h : {&in, &out, &err})
-    if (h->h == nullptr) {
+    if (h->h == nullptr && (h != &err || !err_is_out)) {
       u.error = "cannot open its standard streams: " + last_error_text(GetLastError());
       return u;
     }
+  const HANDLE err_handle = err_is_out ? out.h : err.h;
   // The program inherits its three streams and no other handle: not those
   // of a trial that another thread starts meanwhile (vesk-judge -j).
   HANDLE inherited[3] = {in.h, out.h, err.h};
+  const DWORD inherited_count = err_is_out ? 2 : 3;
   SIZE_T list_size = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &list_size);
   std::vector<unsigned char> list_bytes(list_size);
@@ -250,7 +254,7 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
     ~ListEnd() { DeleteProcThreadAttributeList(list); }
   } list_end{list};
   if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
-                                 sizeof inherited, nullptr, nullptr)) {
+                                 inherited_count * sizeof(HANDLE), nullptr, nullptr)) {
     u.error = "cannot list its handles: " + last_error_text(GetLastError());
     return u;
   }
@@ -259,7 +263,7 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
   si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
   si.StartupInfo.hStdInput = in.h;
   si.StartupInfo.hStdOutput = out.h;
-  si.StartupInfo.hStdError = err.h;
+  si.StartupInfo.hStdError = err_handle;
   si.lpAttributeList = list;
   PROCESS_INFORMATION pi{};
   const double start = now_seconds();

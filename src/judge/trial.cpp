@@ -139,7 +139,7 @@ Result run_test(const Solution& solution, const RunFolder& place, std::string_vi
     if (const int e = write_file(path, input); e != 0)
       return fault("cannot write \"" + quote_path(path) + "\": " + std::strerror(e));
 
-  Spawn spawn;
+  Command spawn;
   spawn.argv = solution.argv;
   spawn.dir = place.folder;
   spawn.stderr_path = place.folder + ".err";

@@ -183,12 +183,14 @@ bool Job::generate(const TestSpec& t, const std::string& in, const std::string& 
   }
   if (std::string why = folder_.expect(in); !why.empty()) return fail(why);
   if (std::string why = folder_.expect(ans); !why.empty()) return fail(why);
-  Launch l;
+  Command l;
   l.argv = {bin("vesk-gen")};
   l.argv.insert(l.argv.end(), t.args.begin(), t.args.end());
   l.argv.push_back("--answer");
   l.argv.push_back(folder_.path_of(ans));
   l.stdout_path = folder_.path_of(in);
+  l.stdout_new = true;
+  l.stderr_shared = true;
   const RunResult r = run_program(l);
   if (!r.error.empty()) return fail(where(t) + ": vesk-gen: " + r.error);
   if (r.status != 0)

@@ -50,14 +50,14 @@ std::string Job::statement_pdf(const std::string& problem_tex, const std::vector
   }
   if (!why.empty()) return why;
 
-  Launch l;
+  Command l;
   l.argv = {pdflatex, "-no-shell-escape", "-interaction=nonstopmode", "-halt-on-error",
             "statement.tex"};
   l.dir = scratch.path();
   l.stdout_path = scratch.path() + "/pdflatex.out";
+  l.stdout_new = true;
   l.stderr_path = scratch.path() + "/pdflatex.err";
-  l.wall_seconds = kPdflatexSeconds;
-  const RunResult r = run_program(l);
+  const RunResult r = run_program(l, kPdflatexSeconds);
   if (!ok()) return "";
   if (!r.error.empty()) return "pdflatex: " + r.error;
   if (r.status != 0) {
