@@ -823,6 +823,14 @@ TEST(Polygon, Layout) {
   const std::string xml = slurp(root / "problem.xml");
   EXPECT_NE(xml.find("<test-count>" + std::to_string(tests.size() + 1) + "</test-count>"),
             std::string::npos);
+  // What CMS's loader reads besides: both file attributes, which it takes
+  // without a default (empty: the standard streams), and the limits in
+  // milliseconds and bytes.
+  for (const char* part :
+       {"<judging input-file=\"\" output-file=\"\">", "<testset name=\"tests\">",
+        "<time-limit>2000</time-limit>", "<memory-limit>268435456</memory-limit>",
+        "<name language=\"english\" value=\"Vesk\"/>"})
+    EXPECT_NE(xml.find(part), std::string::npos) << part << "\n" << xml;
   // The statement in Polygon's parts, its samples from the sample test.
   EXPECT_NE(xml.find("path=\"statements/english/problem.tex\" type=\"application/x-tex\""),
             std::string::npos);
