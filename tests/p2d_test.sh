@@ -6,7 +6,11 @@
 # problemtools' verifyproblem. The accepted submission must get AC and each
 # wrong one WA, with no judging error, and no error beyond the two that every
 # p2d conversion gets: no input validator (p2d converts none), and no
-# statement (p2d adds one only with --with-statement).
+# statement. p2d adds the statement only with --with-statement, and then as
+# problem_statement/problem.pdf, which the legacy format does not count as
+# one (it counts problem.tex and problem.LANG.tex), so that error stays.
+# Where pdflatex made the package's PDF (always under CI=true), p2d must
+# find it in problem.xml, as --with-statement would take it.
 #
 #   p2d_test.sh POLYGON_TO_ICPC VERIFYPROBLEM WORK_DIR VESK_PACKAGE [ITS ARGUMENTS]
 #
@@ -28,6 +32,12 @@ cat "$work/p2d.log"
 [ "$status" -ne 77 ] || skip "p2d or verifyproblem" "$(tail -n 1 "$work/p2d.log")"
 [ "$status" -eq 0 ] || { echo "polygon-to-icpc ended with status $status" >&2; exit 1; }
 converted=$(tail -n 1 "$work/p2d.log")
+pdf="$work/polygon/vesk/statements/.pdf/english/problem.pdf"
+if [ -f "$pdf" ] || [ "${CI:-}" = true ]; then
+  [ -f "$pdf" ] || { echo "no $pdf, and CI=true: pdflatex must be there" >&2; exit 1; }
+  ! grep -q 'Can not find statement' "$work/p2d.log" ||
+    { echo "p2d finds no PDF statement in problem.xml" >&2; exit 1; }
+fi
 [ -d "$converted" ] || { echo "polygon-to-icpc names no folder: \"$converted\"" >&2; exit 1; }
 
 VESK_PROBLEMTOOLS_CACHE="$work/../problemtools-cache" \

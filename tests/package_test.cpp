@@ -12,11 +12,13 @@
 // submissions are kept in CACHE_DIR, by a hash of their source. Without GXX
 // the submissions are not judged.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -59,6 +61,25 @@ std::vector<std::string> package_args(const std::string& out) {
                                 g_project.string()};
   if (!g_solver.empty()) args.insert(args.end(), {"--solver", g_solver});
   return args;
+}
+
+// The program as the PATH finds it; empty when it does not.
+fs::path on_path(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string rest = path != nullptr ? path : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const fs::path candidate = fs::path(rest.substr(0, colon)) / program;
+    rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+    if (::access(candidate.c_str(), X_OK) == 0 && fs::is_regular_file(candidate)) return candidate;
+  }
+  return {};
+}
+
+// Under CI=true, where every tool the tests need is installed.
+bool under_ci() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
 }
 
 std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -587,8 +608,8 @@ TEST_F(Icpc, Tree) {
                                  "problem_statement/problem.en.html",
                                  "problem.html",
                                  "README.md",
-                                 "data/sample/1.in",
-                                 "data/sample/1.ans",
+                                 "data/sample/01.in",
+                                 "data/sample/01.ans",
                                  "generators/tests.txt",
                                  "generators/vesk-gen.cpp",
                                  "input_validators/vesk/build",
@@ -603,6 +624,7 @@ TEST_F(Icpc, Tree) {
                                  "submissions/wrong_answer/order.cpp",
                                  "submissions/wrong_answer/reuse.cpp"};
   if (has_solver()) expected.insert("submissions/accepted/vesk-solve.cpp");
+  if (!on_path("pdflatex").empty()) expected.insert("problem.pdf");
   for (const std::string& t : listed_tests()) {
     expected.insert("data/secret/" + t + ".in");
     expected.insert("data/secret/" + t + ".ans");
@@ -623,8 +645,8 @@ TEST_F(Icpc, Tree) {
     EXPECT_NE(yaml.find(line), std::string::npos) << line;
   EXPECT_EQ(slurp(root() / "domjudge-problem.ini"), "timelimit = 2\n");
   // The sample as the format wants text: LF line ends.
-  EXPECT_EQ(slurp(root() / "data/sample/1.in"), "3 2\n5 3 2\n8 2\n");
-  EXPECT_EQ(slurp(root() / "data/sample/1.ans"), "2 5 3\n1 2\n");
+  EXPECT_EQ(slurp(root() / "data/sample/01.in"), "3 2\n5 3 2\n8 2\n");
+  EXPECT_EQ(slurp(root() / "data/sample/01.ans"), "2 5 3\n1 2\n");
   for (const char* program :
        {"input_validators/vesk/build", "input_validators/vesk/run",
         "input_validators/vesk/vesk-validate", "output_validators/vesk/build",
@@ -659,8 +681,8 @@ TEST_F(Icpc, StatementAsHtml) {
 // `build` compiles the one file, and `run` judges the sample with it.
 TEST_F(Icpc, ValidatorsBuildFromTheirSources) {
   if (g_gxx.empty()) GTEST_SKIP() << "no g++: the sources are not compiled";
-  const fs::path sample = root() / "data/sample/1.in";
-  const fs::path answer = root() / "data/sample/1.ans";
+  const fs::path sample = root() / "data/sample/01.in";
+  const fs::path answer = root() / "data/sample/01.ans";
   const fs::path feedback = folder_->root() / "source-feedback";
   fs::create_directories(feedback);
   const struct {
@@ -718,7 +740,7 @@ TEST_F(Icpc, OutputValidatorAcceptsEveryAnswer) {
 
 TEST_F(Icpc, OutputValidatorRejectsTheGroupsSwapped) {
   put_file(folder_->root() / "swapped.out", "1 2\n2 5 3\n");
-  EXPECT_EQ(validate_output(root() / "data/sample/1.in", folder_->root() / "swapped.out"), 43);
+  EXPECT_EQ(validate_output(root() / "data/sample/01.in", folder_->root() / "swapped.out"), 43);
 }
 
 TEST_F(Icpc, AcceptedSubmissionPassesEveryTest) {
@@ -783,6 +805,7 @@ TEST(Polygon, Layout) {
                                  "README.md"};
   const bool solver = fs::exists(g_build / "vesk-solve.cpp");
   if (solver) expected.insert("solutions/vesk-solve.cpp");
+  if (!on_path("pdflatex").empty()) expected.insert("statements/.pdf/english/problem.pdf");
   std::string script;
   for (std::size_t i = 0; i < tests.size(); ++i) {
     char n[24];
@@ -800,6 +823,14 @@ TEST(Polygon, Layout) {
   const std::string xml = slurp(root / "problem.xml");
   EXPECT_NE(xml.find("<test-count>" + std::to_string(tests.size() + 1) + "</test-count>"),
             std::string::npos);
+  // What CMS's loader reads besides: both file attributes, which it takes
+  // without a default (empty: the standard streams), and the limits in
+  // milliseconds and bytes.
+  for (const char* part :
+       {"<judging input-file=\"\" output-file=\"\">", "<testset name=\"tests\">",
+        "<time-limit>2000</time-limit>", "<memory-limit>268435456</memory-limit>",
+        "<name language=\"english\" value=\"Vesk\"/>"})
+    EXPECT_NE(xml.find(part), std::string::npos) << part << "\n" << xml;
   // The statement in Polygon's parts, its samples from the sample test.
   EXPECT_NE(xml.find("path=\"statements/english/problem.tex\" type=\"application/x-tex\""),
             std::string::npos);
@@ -832,18 +863,25 @@ TEST(Package, InterruptTakesBackWhatWasMade) {
   const struct {
     const char* name;
     int signal;
-  } rows[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+    bool in_pdflatex;  // the program that waits is pdflatex, making the statement's PDF
+  } rows[] = {{"SIGINT", SIGINT, false},
+              {"SIGTERM", SIGTERM, false},
+              {"SIGHUP", SIGHUP, false},
+              {"SIGTERM", SIGTERM, true}};
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
+    SCOPED_TRACE(std::string(row.name) + (row.in_pdflatex ? " in pdflatex" : ""));
     WorkFolder w;
     w.put("tmp", kDirectory);
-    w.put("waits", file("#!/bin/sh\n: > begun\nexec sleep 30\n"));
-    fs::permissions(w.work() / "waits", fs::perms::owner_all);
+    w.put("tex", kDirectory);
+    const std::string waits = row.in_pdflatex ? "tex/pdflatex" : "waits";
+    w.put(waits, file("#!/bin/sh\n: > \"" + (w.work() / "begun").string() + "\"\nexec sleep 30\n"));
+    fs::permissions(w.work() / waits, fs::perms::owner_all);
     std::vector<std::string> args = package_args("out");
     // The waiting solver in place of the one that a sanitized build names.
-    if (const auto at = std::find(args.begin(), args.end(), "--solver"); at != args.end())
+    if (const auto at = std::find(args.begin(), args.end(), "--solver");
+        at != args.end() && !row.in_pdflatex)
       args.erase(at, at + 2);
-    args.insert(args.end(), {"--solver", (w.work() / "waits").string()});
+    if (!row.in_pdflatex) args.insert(args.end(), {"--solver", (w.work() / "waits").string()});
     // The shell becomes vesk-package, in the foreground, where SIGINT is
     // not ignored; a job beside it sends the signal once the checks begin.
     const std::string command =
@@ -852,7 +890,7 @@ TEST(Package, InterruptTakesBackWhatWasMade) {
         " kill -" +
         std::to_string(row.signal) +
         " $$) &\n"
-        "TMPDIR=\"$PWD/tmp\" exec \"$@\"\n";
+        "TMPDIR=\"$PWD/tmp\" PATH=\"$PWD/tex:$PATH\" exec \"$@\"\n";
     std::vector<std::string> sh{"/bin/sh", "-c", command, "sh"};
     sh.insert(sh.end(), args.begin(), args.end());
     const RunResult o = run_in(w.root(), w.work(), sh);
@@ -874,6 +912,137 @@ TEST(Package, OutOfMemoryIsOneLine) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "vesk-package: out of memory\n");
   EXPECT_FALSE(fs::exists(w.work() / "out"));
+}
+
+// Whether pdflatex (and pdftotext, which reads the PDF) can run here:
+// false, with the reason, where it cannot; under CI=true that fails.
+bool tex_here(std::string& why) {
+  for (const char* tool : {"pdflatex", "pdftotext"}) {
+    if (!on_path(tool).empty()) continue;
+    why = std::string("no ") + tool + " on the PATH (Debian's texlive-latex-base, poppler-utils)";
+    if (under_ci()) ADD_FAILURE() << why << ", and CI=true";
+    return false;
+  }
+  return true;
+}
+
+// The text of a PDF, as pdftotext reads it.
+std::string pdf_text(const WorkFolder& w, const fs::path& pdf) {
+  return run_in(w.root(), w.work(), {on_path("pdftotext").string(), pdf.string(), "-"}).out;
+}
+
+// The statement's PDF, where pdflatex is on the PATH, in each layout where
+// its readers take it: Polygon's statements/.pdf/english/problem.pdf, which
+// problem.xml names, and the ICPC package's problem.pdf, which DOMjudge
+// shows before problem.html. It holds the statement and the samples, and
+// its scratch folder under TMPDIR goes. Without TeX on the PATH, the
+// Polygon package says so in one line and holds everything else; the ICPC
+// package, whose statement is problem.html, says nothing.
+TEST(Package, StatementPdf) {
+  std::string why;
+  const bool tex = tex_here(why);
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    const char* pdf;
+    const char* note_without_tex;
+    const char* input_file;  // as the heading names it
+  } rows[] = {
+      {"polygon",
+       {"--polygon"},
+       "statements/.pdf/english/problem.pdf",
+       "vesk-package: note: no pdflatex on this machine: the package has no "
+       "statements/.pdf/english/problem.pdf\n",
+       "standard input"},
+      {"polygon, the olympiad's files",
+       {"--polygon", "--file-names"},
+       "statements/.pdf/english/problem.pdf",
+       "vesk-package: note: no pdflatex on this machine: the package has no "
+       "statements/.pdf/english/problem.pdf\n",
+       "vesk.inp"},
+      {"icpc", {}, "problem.pdf", "", "standard input"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    WorkFolder w;
+    w.put("tmp", kDirectory);
+    w.put("no-tex", kDirectory);
+    const std::string tmpdir = "TMPDIR=" + (w.work() / "tmp").string();
+    const RunResult without =
+        run_in(w.root(), w.work(),
+               with({"/usr/bin/env", "PATH=" + (w.work() / "no-tex").string(), tmpdir},
+                    with(package_args("without"), row.options)));
+    ASSERT_EQ(without.status, 0) << without.err;
+    std::string other_notes = without.err;
+    const std::size_t note = other_notes.find(row.note_without_tex);
+    ASSERT_NE(note, std::string::npos) << without.err;
+    other_notes.erase(note, std::string(row.note_without_tex).size());
+    EXPECT_EQ(other_notes.find("pdflatex"), std::string::npos) << without.err;
+    EXPECT_FALSE(fs::exists(w.work() / "without" / row.pdf));
+    EXPECT_EQ(slurp(w.work() / "without/problem.xml").find("application/pdf"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(w.work() / "tmp"));
+    if (!tex) continue;
+
+    const RunResult made =
+        run_in(w.root(), w.work(),
+               with({"/usr/bin/env", tmpdir}, with(package_args("with"), row.options)));
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, other_notes);
+    std::set<std::string> expected = tree(w.work() / "without");
+    expected.insert(row.pdf);
+    EXPECT_EQ(tree(w.work() / "with"), expected);
+    EXPECT_EQ(slurp(w.work() / "with" / row.pdf).rfind("%PDF-", 0), 0u);
+    const std::string text = pdf_text(w, w.work() / "with" / row.pdf);
+    for (const char* part : {"Vesk", "Memory limit", "256 megabytes", "2 seconds", row.input_file,
+                             "You are given N pieces", "1 ≤ N ≤ 99", "5 3 2", "2 5 3", "Note"})
+      EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    EXPECT_TRUE(fs::is_empty(w.work() / "tmp"));
+    if (row.options.empty()) continue;
+    EXPECT_NE(slurp(w.work() / "with/problem.xml")
+                  .find("<statement language=\"english\" path=\"statements/.pdf/english/"
+                        "problem.pdf\" type=\"application/pdf\"/>"),
+              std::string::npos);
+  }
+  if (!tex) GTEST_SKIP() << why << ": only the package without the PDF is checked";
+}
+
+// A statement that pdflatex cannot make: each package is written without
+// the PDF, with pdflatex's first error in one note, and the scratch folder
+// goes.
+TEST(Package, StatementPdfThatPdflatexRejects) {
+  std::string why;
+  if (!tex_here(why)) GTEST_SKIP() << why;
+  WorkFolder w;
+  w.put("tmp", kDirectory);
+  w.put("project", kDirectory);
+  w.put("project/examples", symlink_to((g_project / "examples").string()));
+  w.put("project/package", kDirectory);
+  w.put("project/package/tests.txt", symlink_to((g_project / "package/tests.txt").string()));
+  w.put("project/package/wrong_answer", symlink_to((g_project / "package/wrong_answer").string()));
+  std::string tex = slurp(g_project / "package/problem.en.tex");
+  tex.insert(tex.find("\n\n") + 2, "A \\macronobodydefined{} here.\n\n");
+  w.put("project/package/problem.en.tex", file(tex));
+  const struct {
+    std::vector<std::string> options;
+    const char* pdf;
+  } rows[] = {{{"--polygon"}, "statements/.pdf/english/problem.pdf"}, {{}, "problem.pdf"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.pdf);
+    std::vector<std::string> args = with(package_args("out"), row.options);
+    *(std::find(args.begin(), args.end(), "--project") + 1) = "project";
+    const RunResult o = run_in(
+        w.root(), w.work(), with({"/usr/bin/env", "TMPDIR=" + (w.work() / "tmp").string()}, args));
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("vesk-package: note: pdflatex ended with status 1, \"! Undefined control "
+                         "sequence.\": the package has no " +
+                         std::string(row.pdf) + "\n"),
+              std::string::npos)
+        << o.err;
+    EXPECT_FALSE(fs::exists(w.work() / "out" / row.pdf));
+    EXPECT_TRUE(fs::exists(w.work() / "out/README.md"));
+    EXPECT_TRUE(fs::is_empty(w.work() / "tmp"));
+    fs::remove_all(w.work() / "out");
+  }
 }
 
 // With the olympiad's file names, Polygon's judging names vesk.inp and
@@ -969,9 +1138,9 @@ TEST(Package, HandMadeTestsAndSamples) {
   ASSERT_EQ(icpc.status, 0) << icpc.err;
   const fs::path data = w.work() / "icpc/data";
   EXPECT_EQ(slurp(data / "secret/03-file.in"), hand);
-  EXPECT_EQ(slurp(data / "sample/2.in"), "2 1\n7 4\n11\n");
-  EXPECT_EQ(slurp(data / "sample/2.ans"), "2 7 4\n");
-  EXPECT_TRUE(fs::exists(data / "sample/3.ans"));
+  EXPECT_EQ(slurp(data / "sample/02.in"), "2 1\n7 4\n11\n");
+  EXPECT_EQ(slurp(data / "sample/02.ans"), "2 7 4\n");
+  EXPECT_TRUE(fs::exists(data / "sample/03.ans"));
   EXPECT_FALSE(fs::exists(data / "secret/04-file.in"));
   EXPECT_FALSE(fs::exists(data / "secret/05-singletons.in"));
   EXPECT_NE(slurp(w.work() / "icpc/problem.html").find("2 7 4"), std::string::npos);
@@ -1004,6 +1173,47 @@ TEST(Package, HandMadeTestsAndSamples) {
   const std::string script = slurp(root / "script.txt");
   EXPECT_EQ(script.find("file"), std::string::npos) << script;
   EXPECT_EQ(std::count(script.begin(), script.end(), '\n'), 3) << script;
+}
+
+// The ICPC package's samples sort as they are numbered, as its secret
+// tests do: padded to the width of their count, here 12, the one of
+// examples/ first, and shown in that order in the statement.
+TEST(Package, IcpcSamplesSortByNumber) {
+  WorkFolder w;
+  std::string list = "greedy-killer\nequal\n";
+  for (int i = 1; i <= 11; ++i)
+    list += "sample singletons --n 3 --m 3 --seed " + std::to_string(i) + "\n";
+  w.put("list", file(list));
+  const RunResult o = run_in(w.root(), w.work(), with(package_args("icpc"), {"--tests", "list"}));
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::vector<std::string> names, expected;
+  for (const auto& e : fs::directory_iterator(w.work() / "icpc/data/sample"))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (int i = 1; i <= 12; ++i) {
+    char n[8];
+    std::snprintf(n, sizeof n, "%02d", i);
+    expected.insert(expected.end(), {std::string(n) + ".ans", std::string(n) + ".in"});
+  }
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(slurp(w.work() / "icpc/data/sample/01.in"), "3 2\n5 3 2\n8 2\n");
+  // The same lines in Polygon's package: its tests 04 ... 14, in order.
+  const RunResult polygon =
+      run_in(w.root(), w.work(), with(package_args("polygon"), {"--polygon", "--tests", "list"}));
+  ASSERT_EQ(polygon.status, 0) << polygon.err;
+  for (int i = 2; i <= 12; ++i) {
+    char n[8], t[8];
+    std::snprintf(n, sizeof n, "%02d", i);
+    std::snprintf(t, sizeof t, "%02d", i + 2);
+    EXPECT_EQ(slurp(w.work() / "icpc/data/sample" / (std::string(n) + ".in")),
+              slurp(w.work() / "polygon/tests" / t))
+        << n;
+  }
+  const std::string html = slurp(w.work() / "icpc/problem.html");
+  EXPECT_LT(html.find("<h2>Sample 9</h2>"), html.find("<h2>Sample 10</h2>"));
+  EXPECT_NE(html.find("<h2>Sample 12</h2>"), std::string::npos);
+  EXPECT_EQ(names.size(), 24u);
+  EXPECT_TRUE(fs::exists(w.work() / "icpc/data/secret/01-greedy-killer.in"));
 }
 
 // A validator linked dynamically is noted, whichever one it is; in a

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/interrupt.hpp"
+#include "support/process.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vesk::run {
@@ -30,14 +31,6 @@ struct Limits {
 // that a program that sleeps or waits is stopped too, while a busy
 // machine does not turn a run within its CPU time into a time limit.
 double wall_limit_seconds(const Limits& limits);
-
-struct Spawn {
-  std::vector<std::string> argv;  // argv[0] is a path, as find_program gives it
-  std::string dir;                // the working folder
-  std::string stdin_path;         // empty: the null device
-  std::string stdout_path;        // created or truncated; empty: the null device
-  std::string stderr_path;        // the same
-};
 
 enum class Ending {
   Exited,       // exit_status holds its status
@@ -59,11 +52,12 @@ struct Usage {
   std::string error;
 };
 
-// Runs `spawn` under `limits` and waits for it. At its end, at a limit or
+// Runs `command` (argv[0] a path, as find_program gives it; `dir` set)
+// under `limits` and waits for it. At its end, at a limit or
 // not, whatever is left of the processes it started is killed (on POSIX
 // every process below a keeper that adopts what the program's processes
 // leave behind; on Windows the job).
-Usage run_limited(const Spawn& spawn, const Limits& limits);
+Usage run_limited(const Command& command, const Limits& limits);
 
 // One look of a form's watch: takes the CPU time and peak memory seen now
 // into `u` (each only grows) and says whether a limit is passed, after
@@ -73,18 +67,6 @@ Ending watch(Usage& u, double cpu_seconds, double peak_mib, double elapsed, cons
 // How a run that ended as Signaled ended: "ended by signal 11 (SIGSEGV)",
 // or on Windows "crashed with 0xC0000005 (access violation)".
 std::string abnormal_end_text(const Usage& usage);
-
-// `path` made absolute against the current folder, without its "."
-// parts ("./sol" is ".../sol"); ".." stays, as links may lead elsewhere.
-// Empty, with `ec` set, when the current folder cannot be had.
-std::string absolute_path(const std::string& path, std::error_code& ec);
-
-// Where `name` is run from: a name with a slash (on Windows also a
-// backslash or a drive) is made absolute against the current folder (the
-// program runs in another); any other name is looked up in PATH. On
-// Windows a name without ".exe" is also tried with it. nullopt with `error` set when there is no
-// such program, or it cannot be run.
-std::optional<std::string> find_program(const std::string& name, std::string& error);
 
 // Empties the folder `path` (made when absent). Returns "" or the system's
 // reason, in its own words on every platform.

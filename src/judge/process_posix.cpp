@@ -26,16 +26,8 @@
 
 #include "judge/process.hpp"
 
-extern char** environ;
-
 namespace vesk::run {
 namespace {
-
-double now_seconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // Reads a small /proc file into `buf`, NUL-terminated; false when it is gone.
 bool read_proc(const char* path, char* buf, std::size_t cap) {
@@ -211,71 +203,29 @@ void kill_children() {
   }
 }
 
-// In the child, between fork and exec: only calls that are safe there.
-// Writes the errno of a failed step to `report` and ends.
-[[noreturn]] void become(const Spawn& s, char* const* argv, const Limits& limits, int report,
-                         pid_t parent) {
-  setpgid(0, 0);
-  // Its own process group keeps it from the terminal's Ctrl-C; it ends
-  // when the keeper does, however that ends.
+// In the program's process, between fork and exec, before it enters its
+// command: only calls that are safe there. It ends when the keeper does,
+// however that ends, and runs under the kernel's own limits.
+struct ChildLimits {
+  const Limits* limits;
+  pid_t keeper;
+};
+
+int limit_child(void* arg) {
+  const ChildLimits& c = *static_cast<const ChildLimits*>(arg);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != parent) _exit(127);
-  // This process ignores SIGPIPE and SIGXFSZ; the program gets the defaults.
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(SIGPIPE, &dfl, nullptr);
-  sigaction(SIGXFSZ, &dfl, nullptr);
-  sigaction(SIGINT, &dfl, nullptr);
-  sigaction(SIGTERM, &dfl, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-
-  int error = 0;
-  const auto redirect = [&](const std::string& path, int target, int flags) {
-    if (error != 0) return;
-    const int fd = ::open(path.empty() ? "/dev/null" : path.c_str(), flags | O_NOCTTY, 0644);
-    if (fd < 0 || ::dup2(fd, target) < 0) {
-      error = errno;
-      return;
-    }
-    if (fd != target) ::close(fd);
-  };
-  if (::chdir(s.dir.c_str()) != 0) error = errno;
-  redirect(s.stdin_path, 0, O_RDONLY);
-  redirect(s.stdout_path, 1, O_WRONLY | O_CREAT | O_TRUNC);
-  redirect(s.stderr_path, 2, O_WRONLY | O_CREAT | O_TRUNC);
-  // Nothing else this process holds, or was given by whoever started it,
-  // reaches the program: every descriptor past the three streams closes on
-  // exec (`report` included, which is how a failed exec is told apart).
-  if (error == 0 && ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
-    rlimit open_files{};
-    const rlim_t last =
-        getrlimit(RLIMIT_NOFILE, &open_files) == 0 && open_files.rlim_cur != RLIM_INFINITY
-            ? std::min<rlim_t>(open_files.rlim_cur, 1 << 20)
-            : 1 << 20;
-    for (rlim_t fd = 3; fd < last; ++fd) ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
-  }
-
-  const auto output_bytes = static_cast<rlim_t>(limits.output_mib) << 20;
+  if (getppid() != c.keeper) _exit(127);
+  const auto output_bytes = static_cast<rlim_t>(c.limits->output_mib) << 20;
   const rlimit fsize{output_bytes, output_bytes};
   // The kernel's own CPU limit backs up the watch, for each process of the
   // tree: whole seconds, past the limit.
-  const auto cpu = static_cast<rlim_t>(std::ceil(limits.time_seconds)) + 1;
+  const auto cpu = static_cast<rlim_t>(std::ceil(c.limits->time_seconds)) + 1;
   const rlimit cpu_limit{cpu, cpu + 1};
   const rlimit no_core{0, 0};
-  if (error == 0 &&
-      (setrlimit(RLIMIT_FSIZE, &fsize) != 0 || setrlimit(RLIMIT_CPU, &cpu_limit) != 0 ||
-       setrlimit(RLIMIT_CORE, &no_core) != 0))
-    error = errno;
-  if (error == 0) {
-    execve(argv[0], argv, environ);
-    error = errno;
-  }
-  while (::write(report, &error, sizeof error) < 0 && errno == EINTR) {
-  }
-  _exit(127);
+  if (setrlimit(RLIMIT_FSIZE, &fsize) != 0 || setrlimit(RLIMIT_CPU, &cpu_limit) != 0 ||
+      setrlimit(RLIMIT_CORE, &no_core) != 0)
+    return errno;
+  return 0;
 }
 
 // The signals that end the keeper's wait: this process's ask to end the
@@ -292,7 +242,7 @@ sigset_t keeper_signals() {
 // process that comes to it, notes the program's end on `notes`, and when
 // asked (SIGTERM), or when this process ends, kills what is left of the
 // tree, reaps it, notes the account and ends.
-[[noreturn]] void keep(const Spawn& s, char* const* argv, const Limits& limits, int notes,
+[[noreturn]] void keep(const PreparedCommand& command, const Limits& limits, int notes,
                        pid_t parent) {
   setpgid(0, 0);  // away from the terminal's Ctrl-C, as the program is
   const sigset_t waited = keeper_signals();
@@ -308,27 +258,15 @@ sigset_t keeper_signals() {
   if (getppid() != parent) _exit(127);
 
   KeeperNote note;
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) {
+  ChildLimits child{&limits, ::getpid()};
+  Started started = start_command(command, limit_child, &child);
+  if (started.pid < 0) {
     note.kind = kDone;
-    note.exec_error = errno;
+    note.exec_error = started.error;
     write_note(notes, note);
     _exit(0);
   }
-  const pid_t keeper = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(report[0]);
-    become(s, argv, limits, report[1], keeper);
-  }
-  ::close(report[1]);
-  if (pid < 0) {
-    note.kind = kDone;
-    note.exec_error = errno;
-    write_note(notes, note);
-    _exit(0);
-  }
-  setpgid(pid, pid);  // as the child does, so that neither order races
+  const pid_t pid = started.pid;
   bool ended = false;
   const auto reap = [&] {
     int status = 0;
@@ -337,12 +275,7 @@ sigset_t keeper_signals() {
       if (got != pid || ended) continue;
       ended = true;
       note.status = status;
-      int error = 0;
-      ssize_t n;
-      do {
-        n = ::read(report[0], &error, sizeof error);
-      } while (n < 0 && errno == EINTR);
-      if (n == static_cast<ssize_t>(sizeof error)) note.exec_error = error;
+      note.exec_error = start_error(started.report);
       note.kind = kProgramEnded;
       write_note(notes, note);
     }
@@ -357,7 +290,7 @@ sigset_t keeper_signals() {
   }
   // The program's group at once, then round by round each process that
   // is left, as it comes to the keeper, until none is.
-  if (!ended) ::kill(-pid, SIGKILL);
+  if (!ended) kill_group(pid);
   for (;;) {
     kill_children();
     if (reap() < 0 && errno == ECHILD) break;
@@ -389,18 +322,16 @@ int read_note(int fd, KeeperNote& note, int ms) {
 
 }  // namespace
 
-Usage run_limited(const Spawn& s, const Limits& limits) {
+Usage run_limited(const Command& command, const Limits& limits) {
   Usage u;
-  std::vector<char*> argv;
-  for (const std::string& a : s.argv) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  const PreparedCommand prepared(command);
 
   int notes[2];
   if (::pipe2(notes, O_CLOEXEC) != 0) {
     u.error = std::string("cannot make a pipe: ") + std::strerror(errno);
     return u;
   }
-  const double start = now_seconds();
+  const double start = monotonic_seconds();
   const pid_t parent = ::getpid();
   const pid_t keeper = ::fork();
   if (keeper < 0) {
@@ -411,7 +342,7 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
   }
   if (keeper == 0) {
     ::close(notes[0]);
-    keep(s, argv.data(), limits, notes[1], parent);
+    keep(prepared, limits, notes[1], parent);
   }
   ::close(notes[1]);
 
@@ -436,11 +367,11 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
     ProcStat keeper_stat;
     if (stat_of(keeper, keeper_stat)) tree.tree = keeper_stat.children;
     for_each_child(keeper, [&](pid_t child) { add_tree(child, tree, 64); });
-    u.ending = watch(u, tree.cpu_seconds(), tree.peak_mib, now_seconds() - start, limits);
+    u.ending = watch(u, tree.cpu_seconds(), tree.peak_mib, monotonic_seconds() - start, limits);
     if (u.ending != Ending::Exited) break;
     if (ms < 8) ms *= 2;
   }
-  u.wall_seconds = now_seconds() - start;
+  u.wall_seconds = monotonic_seconds() - start;
   const bool program_ended = !gone && note.kind == kProgramEnded;
   const int status = note.status;
   const int exec_error = note.exec_error;
@@ -462,8 +393,7 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
     done = note;
     accounted = true;
   }
-  while (::waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  wait_child(keeper, nullptr);
   ::close(notes[0]);
 
   if (exec_error != 0 || (accounted && done.exec_error != 0)) {
@@ -484,109 +414,19 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
     u.error = "the process that watches the program ended too soon";
     return u;
   }
-  if (WIFSIGNALED(status)) {
-    u.signal = WTERMSIG(status);
+  if (const Ended e = ended_of(status); !e.exited) {
+    u.signal = e.signal;
     // The kernel's own limits, set in become().
     u.ending = u.signal == SIGXFSZ   ? Ending::OutputLimit
                : u.signal == SIGXCPU ? Ending::TimeLimit
                                      : Ending::Signaled;
   } else {
-    u.exit_status = WEXITSTATUS(status);
+    u.exit_status = e.status;
   }
   return u;
 }
 
-std::optional<std::string> find_program(const std::string& name, std::string& error) {
-  const auto runnable = [&](const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-      error = std::strerror(errno);
-      return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      error = std::strerror(EISDIR);
-      return false;
-    }
-    if (::access(path.c_str(), X_OK) != 0) {
-      error = std::strerror(errno);
-      return false;
-    }
-    return true;
-  };
-  if (name.empty()) {
-    error = "the program's name is empty";
-    return std::nullopt;
-  }
-  if (name.find('/') != std::string::npos) {
-    std::error_code ec;
-    const std::string path = absolute_path(name, ec);
-    if (ec) {
-      error = ec.message();
-      return std::nullopt;
-    }
-    if (!runnable(path)) return std::nullopt;
-    return path;
-  }
-  const char* env = std::getenv("PATH");
-  const std::string dirs = env != nullptr ? env : "/usr/local/bin:/usr/bin:/bin";
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t end = std::min(dirs.find(':', at), dirs.size());
-    std::string dir = dirs.substr(at, end - at);
-    if (dir.empty()) dir = ".";
-    std::string candidate = dir + "/" + name;
-    if (runnable(candidate)) {
-      std::error_code ec;
-      const std::string path = absolute_path(candidate, ec);
-      if (!ec) return path;
-    }
-    if (end == dirs.size()) break;
-    at = end + 1;
-  }
-  error = "not found in PATH";
-  return std::nullopt;
-}
-
-std::string abnormal_end_text(const Usage& u) {
-  const char* name = nullptr;
-  switch (u.signal) {
-    case SIGSEGV:
-      name = "SIGSEGV";
-      break;
-    case SIGABRT:
-      name = "SIGABRT";
-      break;
-    case SIGFPE:
-      name = "SIGFPE";
-      break;
-    case SIGBUS:
-      name = "SIGBUS";
-      break;
-    case SIGILL:
-      name = "SIGILL";
-      break;
-    case SIGKILL:
-      name = "SIGKILL";
-      break;
-    case SIGTERM:
-      name = "SIGTERM";
-      break;
-    case SIGPIPE:
-      name = "SIGPIPE";
-      break;
-    case SIGINT:
-      name = "SIGINT";
-      break;
-    case SIGTRAP:
-      name = "SIGTRAP";
-      break;
-    default:
-      break;
-  }
-  std::string s = "ended by signal " + std::to_string(u.signal);
-  if (name != nullptr) s += std::string(" (") + name + ")";
-  return s;
-}
+std::string abnormal_end_text(const Usage& u) { return signal_text(u.signal); }
 
 }  // namespace vesk::run
 #endif  // _WIN32

@@ -148,7 +148,7 @@ Seen look(HANDLE job, HANDLE process) {
 
 // Whether a file that the run writes has reached `bytes`: its standard
 // output and error, and the files of its folder.
-bool output_reached(const Spawn& s, std::uintmax_t bytes) {
+bool output_reached(const Command& s, std::uintmax_t bytes) {
   std::error_code ec;
   for (const std::string* path : {&s.stdout_path, &s.stderr_path}) {
     if (path->empty()) continue;
@@ -196,7 +196,7 @@ const char* crash_name(DWORD code) {
 
 }  // namespace
 
-Usage run_limited(const Spawn& s, const Limits& limits) {
+Usage run_limited(const Command& s, const Limits& limits) {
   Usage u;
   Handle job(CreateJobObjectW(nullptr, nullptr));
   if (job.h == nullptr) {
@@ -228,15 +228,19 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
 
   Handle in(open_stream(s.stdin_path, false));
   Handle out(open_stream(s.stdout_path, true));
-  Handle err(open_stream(s.stderr_path, true));
+  // Standard error to standard output's file goes through the same handle.
+  const bool err_is_out = !s.stderr_path.empty() && s.stderr_path == s.stdout_path;
+  Handle err(err_is_out ? nullptr : open_stream(s.stderr_path, true));
   for (const Handle* h : {&in, &out, &err})
-    if (h->h == nullptr) {
+    if (h->h == nullptr && (h != &err || !err_is_out)) {
       u.error = "cannot open its standard streams: " + last_error_text(GetLastError());
       return u;
     }
+  const HANDLE err_handle = err_is_out ? out.h : err.h;
   // The program inherits its three streams and no other handle: not those
   // of a trial that another thread starts meanwhile (vesk-judge -j).
   HANDLE inherited[3] = {in.h, out.h, err.h};
+  const DWORD inherited_count = err_is_out ? 2 : 3;
   SIZE_T list_size = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &list_size);
   std::vector<unsigned char> list_bytes(list_size);
@@ -250,7 +254,7 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
     ~ListEnd() { DeleteProcThreadAttributeList(list); }
   } list_end{list};
   if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
-                                 sizeof inherited, nullptr, nullptr)) {
+                                 inherited_count * sizeof(HANDLE), nullptr, nullptr)) {
     u.error = "cannot list its handles: " + last_error_text(GetLastError());
     return u;
   }
@@ -259,7 +263,7 @@ Usage run_limited(const Spawn& s, const Limits& limits) {
   si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
   si.StartupInfo.hStdInput = in.h;
   si.StartupInfo.hStdOutput = out.h;
-  si.StartupInfo.hStdError = err.h;
+  si.StartupInfo.hStdError = err_handle;
   si.lpAttributeList = list;
   PROCESS_INFORMATION pi{};
   const double start = now_seconds();
@@ -319,53 +323,6 @@ std::string abnormal_end_text(const Usage& u) {
   std::string s = std::string("crashed with ") + hex;
   if (const char* name = crash_name(code)) s += std::string(" (") + name + ")";
   return s;
-}
-
-std::optional<std::string> find_program(const std::string& name, std::string& error) {
-  namespace fs = std::filesystem;
-  const auto has_exe = [](const std::string& n) {
-    return n.size() >= 4 && _stricmp(n.c_str() + n.size() - 4, ".exe") == 0;
-  };
-  // The path itself, or with ".exe" added when it has none.
-  const auto runnable = [&](const std::string& path) -> std::optional<std::string> {
-    for (const std::string& p : {path, has_exe(path) ? std::string() : path + ".exe"}) {
-      if (p.empty()) continue;
-      std::error_code ec;
-      const fs::file_status st = fs::status(p, ec);
-      if (ec || !fs::exists(st)) {
-        error = "No such file or directory";
-        continue;
-      }
-      if (fs::is_directory(st)) {
-        error = "Is a directory";
-        continue;
-      }
-      const std::string absolute = absolute_path(p, ec);
-      if (ec) {
-        error = ec.message();
-        continue;
-      }
-      return absolute;
-    }
-    return std::nullopt;
-  };
-  if (name.empty()) {
-    error = "the program's name is empty";
-    return std::nullopt;
-  }
-  if (name.find_first_of("/\\:") != std::string::npos) return runnable(name);
-  const char* env = std::getenv("PATH");
-  const std::string dirs = env != nullptr ? env : "";
-  std::size_t at = 0;
-  while (at <= dirs.size()) {
-    const std::size_t end = std::min(dirs.find(';', at), dirs.size());
-    std::string dir = dirs.substr(at, end - at);
-    if (dir.empty()) dir = ".";
-    if (auto path = runnable(dir + "\\" + name)) return path;
-    at = end + 1;
-  }
-  error = "not found in PATH";
-  return std::nullopt;
 }
 
 }  // namespace vesk::run

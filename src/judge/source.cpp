@@ -75,7 +75,7 @@ bool build_source(Solution& solution, const std::string& folder,
   name += ".exe";
 #endif
   const std::string built = folder + "/" + name;
-  Spawn compile;
+  Command compile;
   compile.argv = {*tool, "-O2", "-std=c++17", "-o", built, source};
   compile.dir = folder;
   compile.stdout_path = folder + "/" + name + ".log";

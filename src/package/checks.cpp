@@ -59,12 +59,11 @@ std::string TestChecker::judged(const std::string& in, const std::string& ans,
   std::filesystem::remove_all(feedback, ec);
   std::filesystem::create_directory(feedback, ec);
   if (ec) return "cannot make " + shown(feedback) + ": " + ec.message();
-  Launch l;
+  Command l;
   l.argv = {judges_.output_validator, in, ans, feedback + "/"};
   l.stdin_path = team_output;
   l.stderr_path = scratch_.path() + "/output-validator.err";
-  l.wall_seconds = kWallBound * judges_.time_limit_seconds;
-  const RunResult r = run_program(l);
+  const RunResult r = run_program(l, kWallBound * judges_.time_limit_seconds);
   if (r.error.empty() && r.status == kAccepted) return "";
   if (r.error.empty() && r.status == kRejected)
     return "the output validator rejects it: " + first_line_of(feedback + "/judgemessage.txt");
@@ -73,13 +72,12 @@ std::string TestChecker::judged(const std::string& in, const std::string& ans,
 
 std::string TestChecker::validate(const std::string& in) {
   const std::string err = scratch_.path() + "/program.err";
-  Launch v;
+  Command v;
   v.argv = {judges_.input_validator};
   v.argv.insert(v.argv.end(), judges_.validator_flags.begin(), judges_.validator_flags.end());
   v.stdin_path = in;
   v.stderr_path = err;
-  v.wall_seconds = kWallBound * judges_.time_limit_seconds;
-  const RunResult valid = run_program(v);
+  const RunResult valid = run_program(v, kWallBound * judges_.time_limit_seconds);
   if (valid.error.empty() && valid.status == kRejected)
     return "the input validator rejects it: " + first_line_of(err);
   if (!valid.error.empty() || valid.status != kAccepted)
@@ -89,14 +87,12 @@ std::string TestChecker::validate(const std::string& in) {
 
 std::string TestChecker::solve(const std::string& in, const std::string& out, double* cpu_seconds) {
   const std::string err = scratch_.path() + "/program.err";
-  Launch s;
+  Command s;
   s.argv = {judges_.solver};
   s.stdin_path = in;
   s.stdout_path = out;
-  s.stdout_new = false;
   s.stderr_path = err;
-  s.wall_seconds = kWallBound * judges_.time_limit_seconds;
-  const RunResult solved = run_program(s);
+  const RunResult solved = run_program(s, kWallBound * judges_.time_limit_seconds);
   if (cpu_seconds != nullptr) *cpu_seconds = solved.cpu_seconds;
   if (solved.error.empty() && solved.status == 0) return "";
   const std::string said = first_line_of(err);
@@ -127,14 +123,12 @@ std::string TestChecker::check(const std::string& in, const std::string& ans) {
 
 bool TestChecker::catches(const std::string& wrong, const std::string& in, const std::string& ans) {
   const std::string out = scratch_.path() + "/wrong.out";
-  Launch w;
+  Command w;
   w.argv = {wrong};
   w.stdin_path = in;
   w.stdout_path = out;
-  w.stdout_new = false;
   w.stderr_path = scratch_.path() + "/program.err";
-  w.wall_seconds = kWallBound * judges_.time_limit_seconds;
-  const RunResult r = run_program(w);
+  const RunResult r = run_program(w, kWallBound * judges_.time_limit_seconds);
   if (!r.error.empty() || r.status != 0 || r.cpu_seconds > judges_.time_limit_seconds) return true;
   return !judged(in, ans, out).empty();
 }

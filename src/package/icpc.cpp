@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "package/job.hpp"
+#include "support/process.hpp"
 
 namespace vesk::package {
 
@@ -58,7 +59,7 @@ std::string problem_yaml() {
 
 // For a co-organiser: what is where, the limits and why, how to load it
 // and how to make it again.
-std::string readme(std::size_t secret_tests) {
+std::string readme(std::size_t secret_tests, bool pdf) {
   return "# Vesk: the ICPC problem package\n"
          "\n"
          "Written by vesk-package from vesk-check's tests, validators and solutions.\n"
@@ -67,9 +68,11 @@ std::string readme(std::size_t secret_tests) {
          std::to_string(kMemoryLimitMiB) + " MiB) and DOMjudge's time limit (" +
          std::to_string(kTimeLimitSeconds) +
          " s).\n"
-         "- `problem.html`, `problem_statement/`: the statement, in TeX and in HTML.\n"
-         "- `data/sample/`: the sample; `data/secret/`: the " +
-         std::to_string(secret_tests) +
+         "- `problem.html`, `problem_statement/`: the statement, in TeX and in HTML" +
+         std::string(
+             pdf ? "; `problem.pdf`:\n  the same as PDF, which DOMjudge shows before the HTML.\n"
+                 : ".\n") +
+         "- `data/sample/`: the samples; `data/secret/`: the " + std::to_string(secret_tests) +
          " secret tests, each `.ans` one planted split (any\n"
          "  valid split is accepted: the output validator judges it, not a comparison).\n"
          "- `generators/tests.txt`, `generators/vesk-gen.cpp`: the line of vesk-gen that made "
@@ -105,41 +108,58 @@ bool write_icpc(Job& job) {
   if (!job.begin()) return false;
 
   job.put("problem.yaml", problem_yaml());
-  const auto& listed = job.tests().tests;
-  job.put("README.md",
-          readme(static_cast<std::size_t>(std::count_if(
-              listed.begin(), listed.end(), [](const TestSpec& t) { return !t.sample; }))));
   job.put("domjudge-problem.ini", "timelimit = " + std::to_string(kTimeLimitSeconds) + "\n");
   job.copy(job.project("package/problem.en.tex"), "problem_statement/problem.en.tex");
-  job.copy_text(job.project("examples/vesk.inp"), "data/sample/1.in");
-  job.copy_text(job.project("examples/vesk.out"), "data/sample/1.ans");
+  // The samples are examples/'s, then the list's, numbered as the secret
+  // tests are, so that they sort: padded with zeros to the width of their
+  // count, and to at least two digits (01, 02, ..., 10).
+  const auto& listed = job.tests().tests;
+  const std::size_t sample_count =
+      1 + static_cast<std::size_t>(std::count_if(listed.begin(), listed.end(),
+                                                 [](const TestSpec& t) { return t.sample; }));
+  const std::string first = "data/sample/" + test_number(1, sample_count);
+  job.copy_text(job.project("examples/vesk.inp"), first + ".in");
+  job.copy_text(job.project("examples/vesk.out"), first + ".ans");
 
   job.put("generators/tests.txt", job.list_text());
   if (job.has_source("vesk-gen.cpp"))
     job.copy(job.source("vesk-gen.cpp"), "generators/vesk-gen.cpp");
-  // A sample of the list follows examples/'s, numbered 2, 3, ... so that it
-  // sorts after it; the others are secret, by name.
   std::vector<std::string> paths;
   std::size_t samples = 1;
-  for (const TestSpec& t : job.tests().tests) {
-    paths.push_back(t.sample ? "data/sample/" + std::to_string(++samples)
+  for (const TestSpec& t : listed) {
+    paths.push_back(t.sample ? "data/sample/" + test_number(++samples, sample_count)
                              : "data/secret/" + t.name);
     job.generate(t, paths.back() + ".in", paths.back() + ".ans");
     if (t.sample) job.add_sample(paths.back() + ".in", paths.back() + ".ans");
   }
 
-  job.check("the sample", "data/sample/1.in", "data/sample/1.ans");
+  job.check("the sample", first + ".in", first + ".ans");
   for (std::size_t i = 0; i < paths.size(); ++i)
     job.check(job.where(job.tests().tests[i]), paths[i] + ".in", paths[i] + ".ans");
 
   // As each judge shows it: DOMjudge takes problem.html from the top of the
   // package, and the ICPC format names a statement problem.LANG.EXT.
   Statement st;
+  bool pdf = false;
   if (job.statement(st)) {
-    const std::string html = statement_html(st, job.samples());
+    const std::vector<Sample> shown = job.samples();
+    const std::string html = statement_html(st, shown);
     job.put("problem.html", html);
     job.put("problem_statement/problem.en.html", html);
+    // Where pdflatex is there, the PDF too, which DOMjudge shows before the
+    // HTML; without it the HTML is the statement, and nothing is missing.
+    if (std::string not_found; find_program("pdflatex", not_found)) {
+      const std::string unmade = job.statement_pdf(
+          polygon_problem_tex(st, shown, kTimeLimitSeconds, kMemoryLimitMiB, kNotes, {}), shown,
+          "problem.pdf");
+      if (!unmade.empty()) job.note(unmade + ": the package has no problem.pdf");
+      pdf = unmade.empty();
+    }
   }
+  job.put("README.md",
+          readme(static_cast<std::size_t>(std::count_if(
+                     listed.begin(), listed.end(), [](const TestSpec& t) { return !t.sample; })),
+                 pdf));
 
   const struct {
     const char* folder;

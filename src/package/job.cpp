@@ -144,18 +144,6 @@ std::vector<Sample> Job::samples() {
   return all;
 }
 
-bool Job::on_path(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path != nullptr ? path : "";
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    const std::string dir(rest.substr(0, colon));
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
 std::string Job::where(const TestSpec& t) const {
   return shown(list_path_) + ", line " + std::to_string(t.line) + " (" + command_of(t) + ")";
 }
@@ -179,12 +167,14 @@ bool Job::generate(const TestSpec& t, const std::string& in, const std::string& 
   }
   if (std::string why = folder_.expect(in); !why.empty()) return fail(why);
   if (std::string why = folder_.expect(ans); !why.empty()) return fail(why);
-  Launch l;
+  Command l;
   l.argv = {bin("vesk-gen")};
   l.argv.insert(l.argv.end(), t.args.begin(), t.args.end());
   l.argv.push_back("--answer");
   l.argv.push_back(folder_.path_of(ans));
   l.stdout_path = folder_.path_of(in);
+  l.stdout_new = true;
+  l.stderr_shared = true;
   const RunResult r = run_program(l);
   if (!r.error.empty()) return fail(where(t) + ": vesk-gen: " + r.error);
   if (r.status != 0)

@@ -21,6 +21,9 @@ inline constexpr int kMemoryLimitMiB = 256;
 // vesk-validate's arguments in the package's input validator: its default
 // limits are the task's, N <= 99 and M <= 9.
 inline const std::vector<std::string> kValidatorFlags{"--icpc"};
+// The statement's notes, after the samples, in Polygon's parts and the PDF.
+inline constexpr const char* kNotes =
+    "Any split that meets the rules is accepted; the sample's answer shows one of them.";
 
 class Job {
  public:
@@ -59,8 +62,13 @@ class Job {
   bool statement(Statement& s);
   std::vector<Sample> samples();
   void add_sample(const std::string& in, const std::string& ans) { samples_.push_back({in, ans}); }
-  // Whether a program is on the PATH.
-  static bool on_path(const char* program);
+  // Makes the statement's PDF with pdflatex, where the PATH has it, from
+  // `problem_tex` (polygon_problem_tex's) and the samples, in a scratch
+  // folder of its own, and writes it to `relative`. Returns "" when it is
+  // written, else why not: no pdflatex, or the error that stopped it. An
+  // interrupt fails the job, as in every step.
+  std::string statement_pdf(const std::string& problem_tex, const std::vector<Sample>& samples,
+                            const std::string& relative);
   // Runs vesk-gen on one line of the list, into `in` and `ans`; for a file
   // line, copies the file (each CR LF made LF) once the input validator
   // accepts it, and the accepted solution writes `ans`.

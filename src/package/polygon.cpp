@@ -18,7 +18,7 @@ std::string polygon_test(std::size_t number) {
 
 // For a co-organiser: what is where, the limits and why, how to load it
 // into each reader and how to make it again.
-std::string readme(std::size_t tests) {
+std::string readme(std::size_t tests, bool pdf) {
   return "# vesk: the Polygon package\n"
          "\n"
          "Written by vesk-package from vesk-check's tests, validators and solutions.\n"
@@ -27,7 +27,11 @@ std::string readme(std::size_t tests) {
          std::to_string(kTimeLimitSeconds) + " s, " + std::to_string(kMemoryLimitMiB) +
          " MiB), the " + std::to_string(tests) +
          " tests, the checker, the validator, the solutions.\n"
-         "- `statements/english/`: the statement in Polygon's parts, with the sample.\n"
+         "- `statements/english/`: the statement in Polygon's parts, with the samples.\n" +
+         std::string(pdf ? "- `statements/.pdf/english/problem.pdf`: the statement as CMS and "
+                           "Polygon2DOMjudge take it.\n"
+                         : "- No `statements/.pdf/english/problem.pdf`: pdflatex did not make "
+                           "it; CMS then imports\n  the task without a statement.\n") +
          "- `files/check.cpp` (also `check.cpp`): the checker, a testlib checker in one C++17 "
          "file;\n"
          "  it includes the `testlib.h` that each judge puts beside it, and none is shipped.\n"
@@ -55,9 +59,6 @@ std::string readme(std::size_t tests) {
          "`build/vesk-package DIR/vesk --polygon --tests LIST`, LIST holding the lines of\n"
          "`script.txt` without `vesk-gen` and the file name.\n";
 }
-
-constexpr const char* kNotes =
-    "Any split that meets the rules is accepted; the sample's answer shows one of them.";
 
 }  // namespace
 
@@ -113,23 +114,21 @@ bool write_polygon(Job& job) {
   job.put(english + "problem-properties.json",
           polygon_properties(st, samples, kTimeLimitSeconds * 1000,
                              static_cast<long long>(kMemoryLimitMiB) * 1024 * 1024, kNotes, files));
-  job.put(english + "problem.tex",
-          polygon_problem_tex(st, samples, kTimeLimitSeconds, kMemoryLimitMiB, kNotes, files));
+  const std::string problem_tex =
+      polygon_problem_tex(st, samples, kTimeLimitSeconds, kMemoryLimitMiB, kNotes, files);
+  job.put(english + "problem.tex", problem_tex);
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const std::string example = english + "example." + polygon_test(i + 1);
     job.put(example, samples[i].input);
     job.put(example + ".a", samples[i].answer);
   }
   // The PDF that CMS imports and Polygon2DOMjudge adds with --with-statement.
-  if (!Job::on_path("pdflatex"))
-    job.note("no pdflatex on this machine: the package has no statements/.pdf/english/problem.pdf");
-  else
-    job.note(
-        "the package has no statements/.pdf/english/problem.pdf: pdflatex and olymp.sty make "
-        "it from statements/english/problem.tex");
+  const std::string pdf = "statements/.pdf/english/problem.pdf";
+  const std::string unmade = job.statement_pdf(problem_tex, samples, pdf);
+  if (!unmade.empty()) job.note(unmade + ": the package has no " + pdf);
 
   job.put("script.txt", script);
-  job.put("README.md", readme(count));
+  job.put("README.md", readme(count, unmade.empty()));
 
   std::string solutions;
   const auto solution = [&solutions](const std::string& path, const char* tag) {
@@ -174,6 +173,9 @@ bool write_polygon(Job& job) {
       << "    <statements>\n"
       << "        <statement charset=\"UTF-8\" language=\"english\" mathjax=\"true\" "
          "path=\"statements/english/problem.tex\" type=\"application/x-tex\"/>\n"
+      << (unmade.empty() ? "        <statement language=\"english\" path=\"" + pdf +
+                               "\" type=\"application/pdf\"/>\n"
+                         : "")
       << "    </statements>\n"
       << "    <files>\n        <executables>\n";
   for (const char* f : {"files/check.cpp", "files/vesk-validate.cpp", "files/vesk-gen.cpp"})

@@ -173,4 +173,44 @@ std::string polygon_problem_tex(const Statement& s, const std::vector<Sample>& s
   return tex + "\n\\Note\n\n" + std::string(notes) + "\n\n\\end{problem}\n";
 }
 
+std::string statement_pdf_document(std::size_t samples) {
+  // A sample is read as it is: every byte stands for itself, each line of
+  // the file is a line of the page, and a long line breaks at its spaces.
+  return std::string(R"tex(\documentclass[11pt,a4paper]{article}
+\setlength{\textwidth}{170mm}
+\setlength{\textheight}{247mm}
+\setlength{\oddsidemargin}{-5.4mm}
+\setlength{\topmargin}{-20mm}
+\setlength{\parindent}{0pt}
+\setlength{\parskip}{0.6em}
+\makeatletter
+\newcommand{\vesk@input}{}
+\newcommand{\vesk@output}{}
+\newenvironment{problem}[5]{%
+  \renewcommand{\vesk@input}{#2}\renewcommand{\vesk@output}{#3}%
+  \begin{center}{\LARGE\bfseries #1}\\[1ex]
+  \begin{tabular}{rl}
+  Input file: & #2\\ Output file: & #3\\ Time limit: & #4\\ Memory limit: & #5
+  \end{tabular}\end{center}}{}
+\newcommand{\vesk@part}[1]{\par\medskip{\large\bfseries #1}\par\nopagebreak}
+\newcommand{\InputFile}{\vesk@part{Input}}
+\newcommand{\OutputFile}{\vesk@part{Output}}
+\newcommand{\Examples}{\vesk@part{)tex") +
+         (samples == 1 ? "Example" : "Examples") + R"tex(}}
+\newcommand{\Note}{\vesk@part{Note}}
+\newcommand{\vesk@file}[1]{\begin{minipage}[t]{\linewidth}\ttfamily\raggedright
+  \let\do\@makeother\dospecials\catcode`\ =10\relax\obeylines
+  \input{#1}\par\vspace{0.5ex}\end{minipage}}
+\newcommand{\exmpfile}[2]{\par\noindent
+  \begin{tabular}{|p{0.47\textwidth}|p{0.47\textwidth}|}\hline
+  \vesk@input & \vesk@output\\\hline
+  \vesk@file{#1} & \vesk@file{#2}\\\hline
+  \end{tabular}\par\smallskip}
+\makeatother
+\begin{document}
+\input{problem.tex}
+\end{document}
+)tex";
+}
+
 }  // namespace vesk::package

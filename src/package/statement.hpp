@@ -52,4 +52,10 @@ std::string polygon_problem_tex(const Statement& s, const std::vector<Sample>& s
                                 int time_limit_seconds, int memory_limit_mib,
                                 std::string_view notes, const IoFiles& files);
 
+// The LaTeX document that makes the statement's PDF from problem.tex (as
+// polygon_problem_tex writes it) and its example files beside it: the
+// commands of olymp.sty, laid out as Polygon's statements are, with
+// LaTeX's own article class alone. `samples` is how many there are.
+std::string statement_pdf_document(std::size_t samples);
+
 }  // namespace vesk::package
