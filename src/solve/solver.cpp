@@ -129,9 +129,9 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
   std::optional<Rigid> rigid;
   std::size_t search_budget = budget - budget / 4 - (rigid_first ? budget / 4 : 0);
 #ifndef VESK_NO_TRIPLETS
-  // Three pieces a group: the search over triples, after each round for as
-  // many units as the round took, with an eighth of the budget, taken from
-  // the search's.
+  // Three pieces a group: the search over triples, before each round for
+  // as many units as the round before took, with an eighth of the budget,
+  // taken from the search's.
   std::optional<Triplets> triplets;
   if (Triplets::applies(pieces, sums)) {
     triplets.emplace(pieces, sums, budget / 8, meter);
@@ -156,6 +156,22 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
   // are timed in units of work, not on the clock, so that a run is the
   // same on every machine until the deadline.
   for (unsigned round = 0;; ++round) {
+#ifndef VESK_NO_TRIPLETS
+    if (triplets) {
+      const std::uint64_t now = meter.used();
+      switch (triplets->run(now + std::max(now - round_start, Triplets::kLeastSlice))) {
+        case Triplets::Outcome::Found:
+          return found(triplets->groups());
+        case Triplets::Outcome::NoSplit:
+          return {Status::NoSplit, {}, "no way to make every group of three pieces is left"};
+        case Triplets::Outcome::Paused:
+          break;
+        default:
+          return out_of_work;
+      }
+      round_start = meter.used();
+    }
+#endif
     if (deep_due && meter.used() - search_start >= deep_units) {
       deep_due = false;
       if (deep_units < meter.left() && meter.time_left_exceeds_used()) {
@@ -225,22 +241,6 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
         if (meter.spent()) return out_of_work;
       }
     }
-#ifndef VESK_NO_TRIPLETS
-    if (triplets) {
-      const std::uint64_t now = meter.used();
-      switch (triplets->run(now + std::max(now - round_start, Triplets::kLeastSlice))) {
-        case Triplets::Outcome::Found:
-          return found(triplets->groups());
-        case Triplets::Outcome::NoSplit:
-          return {Status::NoSplit, {}, "no way to make every group of three pieces is left"};
-        case Triplets::Outcome::Paused:
-          break;
-        default:
-          return out_of_work;
-      }
-      round_start = meter.used();
-    }
-#endif
     search->restart();
   }
 }

@@ -2,6 +2,7 @@
 #include "solve/triplets.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "support/splitmix.hpp"
@@ -28,7 +29,7 @@ bool Triplets::applies(const std::vector<std::uint32_t>& pieces,
 
 Triplets::Triplets(const std::vector<std::uint32_t>& pieces, const std::vector<std::uint32_t>& sums,
                    std::size_t budget, Meter& meter)
-    : meter_(meter) {
+    : meter_(meter), budget_(budget) {
   for (std::uint32_t v : pieces) {
     if (val_.empty() || val_.back() != v) {
       val_.push_back(v);
@@ -249,6 +250,10 @@ Triplets::Outcome Triplets::dive(std::uint64_t until) {
     }
     L.tried = cands_[L.next++].second;
     take(L.tried);
+    if (levels_.size() > deepest_.size()) {
+      deepest_.clear();
+      for (const Level& l : levels_) deepest_.push_back(l.tried);
+    }
     descend_ = true;
     if (bound_ > 0 && ++made_ >= bound_) return Outcome::Bounded;
   }
@@ -266,10 +271,20 @@ Triplets::Outcome Triplets::run(std::uint64_t until) {
       made_ = 0;
       descend_ = true;
       diving_ = true;
+      deepest_.clear();
     }
     const Outcome o = dive(until);
+    if (o == Outcome::Found) {
+      for (const Level& L : levels_) {
+        const Triple& x = triples_[L.tried];
+        found_.push_back({x.cls, val_[x.at[0]], val_[x.at[1]], val_[x.at[2]]});
+      }
+    }
     if (o != Outcome::Bounded) return o;
     diving_ = false;
+    if (mending_ && mend(until)) return Outcome::Found;
+    if (meter_.spent()) return Outcome::OutOfTime;
+    if (meter_.used() >= until) return Outcome::Paused;
     if ((luby_u_ & (~luby_u_ + 1)) == luby_v_) {
       ++luby_u_;
       luby_v_ = 1;
@@ -279,16 +294,79 @@ Triplets::Outcome Triplets::run(std::uint64_t until) {
   }
 }
 
+bool Triplets::mend(std::uint64_t until) {
+  if (deepest_.empty()) return false;
+  std::vector<std::uint32_t> cnt = cnt0_, cls = cls0_;
+  for (std::uint32_t t : deepest_) {
+    for (std::uint32_t i : triples_[t].at) --cnt[i];
+    --cls[triples_[t].cls];
+  }
+  // The items that share a triple with a piece left, and the groups that
+  // hold one, first.
+  std::vector<std::uint8_t> partner(val_.size(), 0);
+  for (std::uint32_t i = 0; i < val_.size(); ++i) {
+    if (cnt[i] == 0) continue;
+    for (std::size_t p = by_item_first_[i]; p < by_item_first_[i + 1]; ++p)
+      for (std::uint32_t j : triples_[by_item_[p]].at) partner[j] = 1;
+  }
+  work_ += by_item_.size() / 8 + deepest_.size();
+  std::vector<std::uint32_t> order(deepest_.size());
+  std::iota(order.begin(), order.end(), 0u);
+  const auto related = [&](std::uint32_t g) {
+    const Triple& x = triples_[deepest_[g]];
+    return partner[x.at[0]] || partner[x.at[1]] || partner[x.at[2]];
+  };
+  const std::size_t near = static_cast<std::size_t>(
+      std::stable_partition(order.begin(), order.end(), related) - order.begin());
+  for (std::size_t attempt = 0; attempt < kMendTries; ++attempt) {
+    // kMendGroups drawn, the related ones first.
+    const std::size_t r = std::min(kMendGroups, order.size());
+    for (std::size_t k = 0; k < r; ++k) {
+      const std::size_t from = k < near ? near : order.size();
+      std::swap(order[k], order[k + splitmix64(rng_) % (from - k)]);
+    }
+    std::vector<std::uint32_t> pieces, sums;
+    for (std::uint32_t i = 0; i < val_.size(); ++i) pieces.insert(pieces.end(), cnt[i], val_[i]);
+    for (std::uint32_t c = 0; c < cls_sum_.size(); ++c)
+      sums.insert(sums.end(), cls[c], cls_sum_[c]);
+    for (std::size_t k = 0; k < r; ++k) {
+      const Triple& x = triples_[deepest_[order[k]]];
+      for (std::uint32_t i : x.at) pieces.push_back(val_[i]);
+      sums.push_back(cls_sum_[x.cls]);
+    }
+    std::sort(pieces.begin(), pieces.end(), std::greater<>());
+    Triplets sub(pieces, sums, budget_, meter_);
+    sub.mending_ = false;
+    if (!sub.ready()) return false;
+    const Outcome o = sub.run(std::min(until, meter_.used() + kMendUnits));
+    if (o == Outcome::Found) {
+      std::vector<std::uint8_t> freed(deepest_.size(), 0);
+      for (std::size_t k = 0; k < r; ++k) freed[order[k]] = 1;
+      for (std::size_t g = 0; g < deepest_.size(); ++g) {
+        if (freed[g]) continue;
+        const Triple& x = triples_[deepest_[g]];
+        found_.push_back({x.cls, val_[x.at[0]], val_[x.at[1]], val_[x.at[2]]});
+      }
+      for (const auto& f : sub.found_) {
+        const auto c =
+            static_cast<std::uint32_t>(std::lower_bound(cls_sum_.begin(), cls_sum_.end(),
+                                                        sub.cls_sum_[f[0]], std::greater<>()) -
+                                       cls_sum_.begin());
+        found_.push_back({c, f[1], f[2], f[3]});
+      }
+      return true;
+    }
+    if (o == Outcome::OutOfTime || meter_.used() >= until) return false;
+  }
+  return false;
+}
+
 std::vector<std::vector<std::uint32_t>> Triplets::groups() const {
   std::size_t m = 0;
   for (const auto& g : cls_groups_) m += g.size();
   std::vector<std::vector<std::uint32_t>> out(m);
   std::vector<std::size_t> next(cls_groups_.size(), 0);
-  for (const Level& L : levels_) {
-    const Triple& x = triples_[L.tried];
-    auto& g = out[cls_groups_[x.cls][next[x.cls]++]];
-    for (std::uint32_t i : x.at) g.push_back(val_[i]);
-  }
+  for (const auto& f : found_) out[cls_groups_[f[0]][next[f[0]]++]] = {f[1], f[2], f[3]};
   return out;
 }
 

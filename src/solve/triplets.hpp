@@ -10,6 +10,7 @@
 // complete: a dive within its bound that finds nothing proves "no split".
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,7 +34,7 @@ class Triplets {
   bool ready() const { return ready_; }
 
   // Units of work, at least, that the solver gives it at a time.
-  static constexpr std::uint64_t kLeastSlice = std::uint64_t{1} << 16;
+  static constexpr std::uint64_t kLeastSlice = std::uint64_t{1} << 20;
 
   enum class Outcome { Found, NoSplit, OutOfTime, Paused, Bounded };
   // Dives until one decides, with bounds of kFirstDive moves times Luby's
@@ -59,6 +60,8 @@ class Triplets {
   };
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   static constexpr std::uint64_t kFirstDive = 256;
+  static constexpr std::size_t kMendGroups = 30, kMendTries = 8;
+  static constexpr std::uint64_t kMendUnits = 32768;
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   bool available(std::uint32_t t) const;
@@ -72,6 +75,11 @@ class Triplets {
   // The current dive, on to `until` units of the meter: Bounded once it
   // made bound_ moves.
   Outcome dive(std::uint64_t until);
+  // After a dive that reached its bound: its deepest state, with the
+  // pieces left and those of up to kMendGroups groups that share a triple
+  // with them put back, completed by a search of their own, kMendTries
+  // times; true once one completes (found_ holds the split).
+  bool mend(std::uint64_t until);
   // The item to place next: the fewest live triples, npos if some item or
   // class has none.
   std::size_t pick();
@@ -79,7 +87,8 @@ class Triplets {
   bool spend(std::uint64_t units) { return meter_.spend(units); }
 
   Meter& meter_;
-  bool ready_ = false;
+  std::size_t budget_;
+  bool ready_ = false, mending_ = true;
   std::vector<std::uint32_t> val_, cnt_, cnt0_;          // items: lengths longest first, counts
   std::vector<std::uint32_t> cls_sum_, cls_cnt_, cls0_;  // classes: sums, counts
   std::vector<std::vector<std::uint32_t>> cls_groups_;   // each class's groups, in order given
@@ -92,8 +101,10 @@ class Triplets {
   std::vector<std::uint32_t> barred_;           // the barred triples, a stack
   std::vector<std::pair<std::uint64_t, std::uint32_t>> cands_;  // score, triple
   std::vector<Level> levels_;
-  std::size_t left_ = 0;    // pieces not placed
-  std::uint64_t work_ = 0;  // work since last counted, in refreshes
+  std::vector<std::uint32_t> deepest_;               // the dive's deepest triples
+  std::vector<std::array<std::uint32_t, 4>> found_;  // the split: class, lengths
+  std::size_t left_ = 0;                             // pieces not placed
+  std::uint64_t work_ = 0;                           // work since last counted, in refreshes
   std::uint64_t rng_ = 0x7121E75ull;
   // The dive under way: its bound in moves (0: none), the moves made, and
   // whether the top level takes its next triple (or is being placed).
