@@ -343,6 +343,21 @@ void put_tests(const WorkFolder& w, const std::vector<std::pair<std::string, std
   }
 }
 
+// A test that the checker can no longer use when its turn comes (a run
+// before it emptied it) is the tests' fault, and named as the user named
+// it, a path with blanks and commas as it is.
+TEST(Judge, ATestSpoiledMeanwhileIsNamedAsGiven) {
+  WorkFolder w;
+  const std::string spoiled = "data/2 the second, spoiled.in";
+  put_tests(w, {{"data/1.in", kTask}, {spoiled, kTask}});
+  const RunResult r = run_tool(
+      w, "vesk-judge", {g_behave.string(), "right-then-empty", (w.work() / spoiled).string()});
+  EXPECT_EQ(r.err, "vesk-judge: test \"2 the second, spoiled\": cannot use the task input \"" +
+                       spoiled + "\": N is due, but the file ends\n");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(entries(w.root() / "tmp"), std::vector<std::string>{});
+}
+
 // --keep leaves the folder of each test, named by its number and its name
 // made safe: a name cannot lead a path out of the folder.
 TEST(Judge, KeepsSafeFolders) {

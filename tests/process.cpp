@@ -139,6 +139,7 @@ RunResult run(const Launch& r) {
   o.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   o.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  o.minor_faults = usage.ru_minflt;
   o.status = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   o.signal = status >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   int left = 0;

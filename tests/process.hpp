@@ -60,6 +60,7 @@ struct RunResult {
   std::size_t stdin_left = 0;  // bytes of standard input (a pipe or a file) left unread
   double cpu_seconds = 0;      // user and system time
   double peak_mib = 0;         // peak resident memory
+  long minor_faults = 0;       // pages the program touched that it had not yet
 };
 
 // A resource limit set in the child before the program starts.

@@ -395,6 +395,49 @@ TEST(SolveOptions, LimitsHold) {
   }
 }
 
+// A small instance costs little more than the start of the program: its
+// tables are made to its size, not to the memory limit or to the most a
+// sort or a search may need. Measured in pages touched (minor page
+// faults, which load does not change) beyond those of --version, the
+// start of the same program: 4 to 19 for the rows of short lengths and 282
+// for lengths up to 2000, whose search builds its tables of reachable sums;
+// a sort's counts for 2^16 digits alone were 128 more, and the search's
+// tables, moved as they grew, 360 more.
+TEST(SolveOptions, SmallInstancesTouchFewPages) {
+  if (!g_limits) GTEST_SKIP() << "only the program as shipped is measured";
+  const auto faults = [](const std::vector<std::string>& args, const std::string& input) {
+    WorkFolder w;
+    w.put("in.txt", file(input));
+    Launch r;
+    r.args = g_command;
+    r.args.insert(r.args.end(), args.begin(), args.end());
+    r.dir = w.work();
+    r.streams = w.root();
+    const RunResult o = run(r);
+    EXPECT_EQ(o.status, 0) << o.err;
+    return o.minor_faults;
+  };
+  const long start = faults({"--version"}, "");
+  std::string repeated = "99 9\r\n";
+  for (int i = 0; i < 99; ++i) repeated += i < 90 ? "7 " : "9 ";
+  repeated += "\r\n79 79 79 79 79 79 79 79 79\r\n";
+  const struct {
+    const char* name;
+    std::string input;
+    long pages;  // at most, beyond --version's
+  } cases[] = {
+      {"two pieces, CR LF", "2 1\r\n1 2\r\n3\r\n", 96},
+      {"99 pieces of two lengths, CR LF", repeated, 96},
+      {"99 pieces up to 100 in 9 groups", random_text(99, 9, 100), 96},
+      {"27 pieces up to 500 in 9 groups", random_text(27, 9, 500), 96},
+      {"99 pieces up to 2000 in 9 groups", random_text(99, 9, 2000), 448},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_LE(faults({"in.txt"}, c.input) - start, c.pages);
+  }
+}
+
 TEST(SolveOptions, Help) {
   WorkFolder w;
   Launch r;

@@ -96,9 +96,14 @@ TaskLoad load_task_input(const char* path) {
     load.error = file.error();
     return load;
   }
-  Reader in(file, kDefaultBufferSize, true);
+  return load_task_input(file);
+}
+
+TaskLoad load_task_input(ByteSource& source) {
+  TaskLoad load;
+  Reader in(source, kDefaultBufferSize, true);
   load.data = read_task_input(in);
-  if (in.failed()) load.error = file.error();
+  if (in.failed()) load.error = source.error();
   return load;
 }
 

@@ -52,5 +52,7 @@ struct TaskLoad {
 
 // Opens `path`, reads it with read_task_input, tracking places, and closes it.
 TaskLoad load_task_input(const char* path = kTaskInputName);
+// The same for the bytes of `source`, from where it stands.
+TaskLoad load_task_input(ByteSource& source);
 
 }  // namespace vesk

@@ -8,20 +8,35 @@
 #include "support/quote.hpp"
 
 namespace vesk {
+namespace {
+
+std::string cannot_use(std::string_view task_name) {
+  return "cannot use the task input \"" + quote_path(task_name) + "\": ";
+}
+
+}  // namespace
 
 Judgement judge_source(const char* task_path, ByteSource& answer) {
+  FileSource task;
+  if (!task.open(task_path)) {
+    Judgement j;
+    j.detail = cannot_use(task_path) + std::string(error_text(task.error()));
+    return j;
+  }
+  return judge_sources(task, task_path, answer);
+}
+
+Judgement judge_sources(ByteSource& task_source, const std::string& task_name, ByteSource& answer) {
   Judgement j;
-  TaskLoad task = load_task_input(task_path);
+  TaskLoad task = load_task_input(task_source);
   if (task.error != 0) {
-    j.detail = "cannot use the task input \"" + quote_path(task_path) +
-               "\": " + std::string(error_text(task.error));
+    j.detail = cannot_use(task_name) + std::string(error_text(task.error));
     return j;
   }
   // A judge system's test must hold the whole task: whatever is missing is
   // the jury's fault, never a verdict on the team.
   if (task.data.shortfall.item != TaskShortfall::Item::None) {
-    j.detail = "cannot use the task input \"" + quote_path(task_path) +
-               "\": " + explain_shortfall(task.data);
+    j.detail = cannot_use(task_name) + explain_shortfall(task.data);
     return j;
   }
   CheckDetail detail;

@@ -48,6 +48,10 @@ Judgement judge_file(const char* task_path, const char* answer_path);
 // failed read is MissingOutput with the source's error().
 Judgement judge_source(const char* task_path, ByteSource& answer);
 
+// The same with the task input from `task`, which messages name
+// `task_name`.
+Judgement judge_sources(ByteSource& task, const std::string& task_name, ByteSource& answer);
+
 // The same with the answer read from the open descriptor `answer_fd`, which
 // stays open; a pipe will do.
 Judgement judge_descriptor(const char* task_path, int answer_fd);

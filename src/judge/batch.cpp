@@ -29,14 +29,6 @@ struct Lock {
 using Lock = std::mutex;
 #endif
 
-// The bytes of the file at `path`; false with the reason in `error`.
-bool read_whole(const std::string& path, std::string& bytes, std::string& error) {
-  const int e = read_file(path, bytes);
-  if (e != 0)
-    error = "cannot read the test \"" + quote_path(path) + "\": " + std::string(error_text(e));
-  return e == 0;
-}
-
 // The picture of a failing answer that the checker judged, drawn while
 // its folder is there. Only a regular file is read again: anything else
 // could make the second reading wait.
@@ -95,18 +87,9 @@ BatchResult judge_all(const std::vector<TestCase>& tests, const Batch& batch) {
       }
       char number[24];
       std::snprintf(number, sizeof number, "%03zu-", i + 1);
-      const RunFolder place{temp.path() + "/" + number + safe_component(tests[i].name),
-                            tests[i].input_path};
-      std::string input, error;
-      Result r;
-      bool tests_fault = false;
-      if (!read_whole(tests[i].input_path, input, error)) {
-        r.fault = error;
-        tests_fault = true;
-      } else {
-        r = run_test(batch.solution, place, input);
-        tests_fault = r.fault_in_test;
-      }
+      const RunFolder place{temp.path() + "/" + number + safe_component(tests[i].name)};
+      Result r = run_test(batch.solution, place, {tests[i].input_path, {}, tests[i].input_path});
+      const bool tests_fault = r.fault_in_test;
       Row row{tests[i].name, std::move(r), {}};
       if (batch.pictures && row.result.fault.empty()) draw_failure(place, row);
       std::lock_guard<Lock> g(lock);

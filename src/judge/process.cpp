@@ -18,15 +18,6 @@ Ending watch(Usage& u, double cpu_seconds, double peak_mib, double elapsed, cons
   return Ending::Exited;
 }
 
-std::string absolute_path(const std::string& path, std::error_code& ec) {
-  const std::filesystem::path full = std::filesystem::absolute(path, ec);
-  if (ec) return "";
-  std::filesystem::path out;
-  for (const std::filesystem::path& part : full)
-    if (part != ".") out /= part;
-  return out.string();
-}
-
 std::string fresh_folder(const std::string& path) {
   // A folder left unreadable by the run before is emptied all the same.
   make_removable(path);

@@ -68,18 +68,6 @@ Ending watch(Usage& u, double cpu_seconds, double peak_mib, double elapsed, cons
 // or on Windows "crashed with 0xC0000005 (access violation)".
 std::string abnormal_end_text(const Usage& usage);
 
-// `path` made absolute against the current folder, without its "."
-// parts ("./sol" is ".../sol"); ".." stays, as links may lead elsewhere.
-// Empty, with `ec` set, when the current folder cannot be had.
-std::string absolute_path(const std::string& path, std::error_code& ec);
-
-// Where `name` is run from: a name with a slash (on Windows also a
-// backslash or a drive) is made absolute against the current folder (the
-// program runs in another); any other name is looked up in PATH. On
-// Windows a name without ".exe" is also tried with it. nullopt with `error` set when there is no
-// such program, or it cannot be run.
-std::optional<std::string> find_program(const std::string& name, std::string& error);
-
 // Empties the folder `path` (made when absent). Returns "" or the system's
 // reason, in its own words on every platform.
 std::string fresh_folder(const std::string& path);

@@ -426,57 +426,6 @@ Usage run_limited(const Command& command, const Limits& limits) {
   return u;
 }
 
-std::optional<std::string> find_program(const std::string& name, std::string& error) {
-  const auto runnable = [&](const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-      error = std::strerror(errno);
-      return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      error = std::strerror(EISDIR);
-      return false;
-    }
-    if (::access(path.c_str(), X_OK) != 0) {
-      error = std::strerror(errno);
-      return false;
-    }
-    return true;
-  };
-  if (name.empty()) {
-    error = "the program's name is empty";
-    return std::nullopt;
-  }
-  if (name.find('/') != std::string::npos) {
-    std::error_code ec;
-    const std::string path = absolute_path(name, ec);
-    if (ec) {
-      error = ec.message();
-      return std::nullopt;
-    }
-    if (!runnable(path)) return std::nullopt;
-    return path;
-  }
-  const char* env = std::getenv("PATH");
-  const std::string dirs = env != nullptr ? env : "/usr/local/bin:/usr/bin:/bin";
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t end = std::min(dirs.find(':', at), dirs.size());
-    std::string dir = dirs.substr(at, end - at);
-    if (dir.empty()) dir = ".";
-    std::string candidate = dir + "/" + name;
-    if (runnable(candidate)) {
-      std::error_code ec;
-      const std::string path = absolute_path(candidate, ec);
-      if (!ec) return path;
-    }
-    if (end == dirs.size()) break;
-    at = end + 1;
-  }
-  error = "not found in PATH";
-  return std::nullopt;
-}
-
 std::string abnormal_end_text(const Usage& u) { return signal_text(u.signal); }
 
 }  // namespace vesk::run

@@ -325,52 +325,5 @@ std::string abnormal_end_text(const Usage& u) {
   return s;
 }
 
-std::optional<std::string> find_program(const std::string& name, std::string& error) {
-  namespace fs = std::filesystem;
-  const auto has_exe = [](const std::string& n) {
-    return n.size() >= 4 && _stricmp(n.c_str() + n.size() - 4, ".exe") == 0;
-  };
-  // The path itself, or with ".exe" added when it has none.
-  const auto runnable = [&](const std::string& path) -> std::optional<std::string> {
-    for (const std::string& p : {path, has_exe(path) ? std::string() : path + ".exe"}) {
-      if (p.empty()) continue;
-      std::error_code ec;
-      const fs::file_status st = fs::status(p, ec);
-      if (ec || !fs::exists(st)) {
-        error = "No such file or directory";
-        continue;
-      }
-      if (fs::is_directory(st)) {
-        error = "Is a directory";
-        continue;
-      }
-      const std::string absolute = absolute_path(p, ec);
-      if (ec) {
-        error = ec.message();
-        continue;
-      }
-      return absolute;
-    }
-    return std::nullopt;
-  };
-  if (name.empty()) {
-    error = "the program's name is empty";
-    return std::nullopt;
-  }
-  if (name.find_first_of("/\\:") != std::string::npos) return runnable(name);
-  const char* env = std::getenv("PATH");
-  const std::string dirs = env != nullptr ? env : "";
-  std::size_t at = 0;
-  while (at <= dirs.size()) {
-    const std::size_t end = std::min(dirs.find(';', at), dirs.size());
-    std::string dir = dirs.substr(at, end - at);
-    if (dir.empty()) dir = ".";
-    if (auto path = runnable(dir + "\\" + name)) return path;
-    at = end + 1;
-  }
-  error = "not found in PATH";
-  return std::nullopt;
-}
-
 }  // namespace vesk::run
 #endif  // _WIN32

@@ -129,12 +129,25 @@ std::string_view result_name(const Result& r) {
   return "?";
 }
 
-Result run_test(const Solution& solution, const RunFolder& place, std::string_view input) {
+Result run_test(const Solution& solution, const RunFolder& place, const TestInput& test) {
+  const std::string jury_task = place.folder + ".inp";
+  const std::string& input_name = !test.name.empty()   ? test.name
+                                  : !test.path.empty() ? test.path
+                                                       : jury_task;
+  std::string read;
+  if (!test.path.empty()) {
+    if (const int e = read_file(test.path, read); e != 0) {
+      Result r = fault("cannot read the test \"" + quote_path(input_name) +
+                       "\": " + std::string(error_text(e)));
+      r.fault_in_test = true;
+      return r;
+    }
+  }
+  const std::string_view input = test.path.empty() ? test.bytes : std::string_view(read);
   if (const std::string why = fresh_folder(place.folder); !why.empty())
     return fault("cannot make the folder \"" + quote_path(place.folder) + "\": " + why);
   const std::string task = place.folder + "/vesk.inp";
   const std::string answer = place.folder + "/vesk.out";
-  const std::string jury_task = place.folder + ".inp";
   for (const std::string& path : {task, jury_task})
     if (const int e = write_file(path, input); e != 0)
       return fault("cannot write \"" + quote_path(path) + "\": " + std::strerror(e));
@@ -217,14 +230,12 @@ Result run_test(const Solution& solution, const RunFolder& place, std::string_vi
     r.verdict = Verdict::MissingOutput;
     r.detail = "vesk.out is " + what_is(st) + ", not a regular file, so it is not read";
   } else {
-    const Judgement j = judge_file(jury_task.c_str(), answer.c_str());
+    StringSource task_bytes(input);
+    FileSource answer_file;
+    answer_file.open(answer.c_str());
+    const Judgement j = judge_sources(task_bytes, input_name, answer_file);
     if (j.outcome == Outcome::JudgeFault) {
-      std::string why = j.detail;
-      const std::string copy = "\"" + quote_path(jury_task) + "\"";
-      if (const std::size_t at = why.find(copy);
-          at != std::string::npos && !place.input_name.empty())
-        why.replace(at, copy.size(), "\"" + quote_path(place.input_name) + "\"");
-      r = fault(why);
+      r = fault(j.detail);
       r.fault_in_test = true;
       return r;
     }

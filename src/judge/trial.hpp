@@ -65,17 +65,24 @@ std::string_view result_name(const Result& r);
 // The files of a run. `folder` is made fresh, gets the test as vesk.inp,
 // and is the solution's working folder; the answer is `folder`/vesk.out
 // (standard output goes there with --stdio, to `folder`.stdout without).
-// Beside the folder, `folder`.err takes standard error, and `folder`.inp a
-// copy of the test
-// that the answer is judged against, whatever the solution does to its
-// vesk.inp.
+// Beside the folder, `folder`.err takes standard error, and `folder`.inp
+// keeps a copy of the test. The answer is judged against the test's bytes
+// as they were given, whatever the solution does to its vesk.inp.
 struct RunFolder {
   std::string folder;
-  std::string input_name;  // how messages name the test's input; the copy's path when empty
 };
 
-// Runs the solution on the test `input` and judges its answer.
-Result run_test(const Solution& solution, const RunFolder& place, std::string_view input);
+// The test a run is given: the file at `path`, read once, or else `bytes`;
+// `name` is how messages name its input (empty: the copy beside the folder).
+struct TestInput {
+  std::string path;
+  std::string_view bytes;
+  std::string name;
+};
+
+// Runs the solution on the test and judges its answer. A test whose file
+// cannot be read, or which the checker cannot use, is a fault of the test.
+Result run_test(const Solution& solution, const RunFolder& place, const TestInput& test);
 
 // `place`'s answer, whole (a run's files are at most its output limit).
 std::string read_answer(const RunFolder& place);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "package/job.hpp"
+#include "support/process.hpp"
 
 namespace vesk::package {
 
@@ -147,7 +148,7 @@ bool write_icpc(Job& job) {
     job.put("problem_statement/problem.en.html", html);
     // Where pdflatex is there, the PDF too, which DOMjudge shows before the
     // HTML; without it the HTML is the statement, and nothing is missing.
-    if (!Job::find_on_path("pdflatex").empty()) {
+    if (std::string not_found; find_program("pdflatex", not_found)) {
       const std::string unmade = job.statement_pdf(
           polygon_problem_tex(st, shown, kTimeLimitSeconds, kMemoryLimitMiB, kNotes, {}), shown,
           "problem.pdf");

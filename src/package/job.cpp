@@ -144,22 +144,6 @@ std::vector<Sample> Job::samples() {
   return all;
 }
 
-std::string Job::find_on_path(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path != nullptr ? path : "";
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    const std::string dir(rest.substr(0, colon));
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    const std::string candidate = dir + "/" + program;
-    std::error_code ec;
-    if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0 &&
-        fs::is_regular_file(candidate, ec))
-      return fs::absolute(candidate, ec).string();
-  }
-  return "";
-}
-
 std::string Job::where(const TestSpec& t) const {
   return shown(list_path_) + ", line " + std::to_string(t.line) + " (" + command_of(t) + ")";
 }

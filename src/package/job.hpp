@@ -62,8 +62,6 @@ class Job {
   bool statement(Statement& s);
   std::vector<Sample> samples();
   void add_sample(const std::string& in, const std::string& ans) { samples_.push_back({in, ans}); }
-  // The program's absolute path, as the PATH finds it; empty when it does not.
-  static std::string find_on_path(const char* program);
   // Makes the statement's PDF with pdflatex, where the PATH has it, from
   // `problem_tex` (polygon_problem_tex's) and the samples, in a scratch
   // folder of its own, and writes it to `relative`. Returns "" when it is

@@ -2,6 +2,7 @@
 // The statement's PDF: pdflatex, run on the statement in a scratch folder
 // of its own, with no shell escape, no wait for input and a bound on time.
 #include <cstdio>
+#include <optional>
 
 #include "package/job.hpp"
 #include "package/spawn.hpp"
@@ -32,8 +33,9 @@ std::string first_error(const std::string& log) {
 std::string Job::statement_pdf(const std::string& problem_tex, const std::vector<Sample>& samples,
                                const std::string& relative) {
   if (!ok()) return "";
-  const std::string pdflatex = find_on_path("pdflatex");
-  if (pdflatex.empty()) return "no pdflatex on this machine";
+  std::string not_found;
+  const std::optional<std::string> pdflatex = find_program("pdflatex", not_found);
+  if (!pdflatex) return "no pdflatex on this machine";
 
   TempFolder scratch;  // removed with what pdflatex wrote, however this ends
   std::string why;
@@ -51,7 +53,7 @@ std::string Job::statement_pdf(const std::string& problem_tex, const std::vector
   if (!why.empty()) return why;
 
   Command l;
-  l.argv = {pdflatex, "-no-shell-escape", "-interaction=nonstopmode", "-halt-on-error",
+  l.argv = {*pdflatex, "-no-shell-escape", "-interaction=nonstopmode", "-halt-on-error",
             "statement.tex"};
   l.dir = scratch.path();
   l.stdout_path = scratch.path() + "/pdflatex.out";

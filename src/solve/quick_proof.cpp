@@ -2,6 +2,7 @@
 #include "solve/quick_proof.hpp"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <utility>
 
@@ -13,7 +14,7 @@ constexpr std::uint32_t kResidueModuli = 64;
 // Table words times distinct lengths that the subset-sum proof among the
 // quick ones may cost: about 10 ms.
 constexpr std::size_t kSubsetSumWork = std::size_t{1} << 24;
-constexpr std::size_t kUnreachable = static_cast<std::size_t>(-1);
+constexpr std::uint8_t kUnreachable = 0x7F;
 // Pieces, at most, per bit of the largest sum looked up for which a
 // subset-sum table is likely to hold a gap worth building it for.
 constexpr std::size_t kPiecesPerBit = 4;
@@ -28,26 +29,38 @@ std::vector<std::pair<std::uint32_t, std::size_t>> counted(const std::vector<std
   return out;
 }
 
-// For each residue t mod d, the fewest pieces whose residues add up to t,
-// taking at most the count of each residue there is; kUnreachable where
-// none do. `have[r]` counts the pieces of residue r.
-std::vector<std::size_t> fewest_for_residue(const std::vector<std::size_t>& have, std::uint32_t d) {
-  std::vector<std::size_t> best(d, kUnreachable), next;
-  best[0] = 0;
+// For each residue t mod d (d <= kResidueModuli), the fewest pieces whose
+// residues add up to t, taking at most the count of each residue there
+// is; kUnreachable where none do. `have[r]` counts the pieces of residue r.
+// Fewer than d pieces always do (d residues or more hold a part that adds
+// up to 0, which can be left out), so a byte holds every count. This runs
+// for every modulus on every instance: its steps take no division, so
+// that the compiler can vectorize them.
+using Residues = std::array<std::uint8_t, 2 * kResidueModuli>;
+Residues fewest_for_residue(const std::vector<std::size_t>& have, std::uint32_t d) {
+  // ways[u] and ways[u + d] are both the count for u, so that ways[u + d -
+  // r] is the one for u - r modulo d.
+  Residues ways;
+  ways.fill(kUnreachable);
+  ways[0] = ways[d] = 0;
   for (std::uint32_t r = 1; r < d; ++r) {
     // More than d - 1 of one residue never shortens a way.
     const std::size_t copies = std::min<std::size_t>(have[r], d - 1);
     for (std::size_t k = 0; k < copies; ++k) {
-      next = best;
-      for (std::uint32_t t = 0; t < d; ++t)
-        if (best[t] != kUnreachable) {
-          const std::uint32_t u = (t + r) % d;
-          next[u] = std::min(next[u], best[t] + 1);
-        }
-      best.swap(next);
+      // One more piece of residue r, in place: step u reads ways[u + d -
+      // r], which no earlier step wrote. kUnreachable + 1 loses every min.
+      std::uint8_t changed = 0;
+      for (std::uint32_t u = 0; u < d; ++u) {
+        const auto v = std::min(ways[u], static_cast<std::uint8_t>(ways[u + d - r] + 1));
+        changed |= static_cast<std::uint8_t>(v ^ ways[u]);
+        ways[u] = v;
+      }
+      // A copy that changes nothing leaves the next ones nothing either.
+      if (changed == 0) break;
+      std::copy(ways.begin(), ways.begin() + d, ways.begin() + d);
     }
   }
-  return best;
+  return ways;
 }
 
 }  // namespace
@@ -122,7 +135,7 @@ std::string quick_proof(const std::vector<std::uint32_t>& pieces,
     // (a longer way holds a part that adds up to 0), so with that many
     // pieces the proof below would most likely fail: it is skipped.
     if (pieces_off >= (d - 1) * sums_off) continue;
-    const std::vector<std::size_t> need = fewest_for_residue(have, d);
+    const Residues need = fewest_for_residue(have, d);
     std::size_t needed = 0;
     for (const auto& [v, count] : sum_values) {
       if (need[v % d] == kUnreachable)

@@ -289,7 +289,11 @@ bool Search::build_oracle(Level& L) {
   const std::size_t need = (items + 1) * words;
   if (oracle_top_ + need > oracle_words_budget_) return true;
   if (oracle_.size() < oracle_top_ + need) {
-    reserve_within(oracle_, oracle_top_ + need, oracle_words_budget_);
+    // Room for a table of this size for each group left, so that the
+    // tables of the next levels seldom move this one: a move copies the
+    // tables and touches fresh pages for them all again.
+    reserve_within(oracle_, std::min(oracle_words_budget_, oracle_top_ + need * bins_left_),
+                   oracle_words_budget_);
     oracle_.resize(oracle_top_ + need);
   }
   L.oracle = oracle_top_;

@@ -125,8 +125,8 @@ Found stress(const Plan& plan, const Events& events) {
   }
   // Each run in "run"; the last that failed as the first did is moved to
   // "failed", whose answer is the one reported (and kept).
-  const run::RunFolder place{temp.path() + "/run", ""};
-  const run::RunFolder failed{temp.path() + "/failed", ""};
+  const run::RunFolder place{temp.path() + "/run"};
+  const run::RunFolder failed{temp.path() + "/failed"};
   const auto start = std::chrono::steady_clock::now();
   const std::vector<SizeStep> steps = size_steps(plan);
   std::size_t step = 0;
@@ -163,7 +163,8 @@ Found stress(const Plan& plan, const Events& events) {
       return found;
     }
     const Case c = case_of(g.instance);
-    const run::Result r = run::run_test(plan.solution, place, task_bytes(plan, c));
+    const std::string bytes = task_bytes(plan, c);
+    const run::Result r = run::run_test(plan.solution, place, {{}, bytes, {}});
     ++k;
     ++step_runs;
     found.runs = k;
@@ -204,7 +205,8 @@ Found stress(const Plan& plan, const Events& events) {
     // Runs `candidate`; true when it fails as the first did. A fault of
     // the run stops the shrinking.
     const auto fails_again = [&](const Case& candidate, run::Result* other) {
-      const run::Result cr = run::run_test(plan.solution, place, task_bytes(plan, candidate));
+      const std::string bytes = task_bytes(plan, candidate);
+      const run::Result cr = run::run_test(plan.solution, place, {{}, bytes, {}});
       if (events.shrinking) events.shrinking(++tries, found.smallest, since(shrink_start));
       if (!cr.fault.empty()) {
         found.cut = interruption() != 0 ? "interrupted" : cr.fault;

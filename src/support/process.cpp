@@ -1,22 +1,92 @@
 // SPDX-License-Identifier: MIT
 #include "support/process.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "support/interrupt.hpp"
 
 extern char** environ;
+#else
+#include <string.h>
+#endif
 
 namespace vesk {
+
+std::string absolute_path(const std::string& path, std::error_code& ec) {
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  if (ec) return "";
+  std::filesystem::path out;
+  for (const std::filesystem::path& part : full)
+    if (part != ".") out /= part;
+  return out.string();
+}
+
+#ifndef _WIN32
+
+std::optional<std::string> find_program(const std::string& name, std::string& error) {
+  const auto runnable = [&](const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      error = std::strerror(EISDIR);
+      return false;
+    }
+    if (::access(path.c_str(), X_OK) != 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    return true;
+  };
+  if (name.empty()) {
+    error = "the program's name is empty";
+    return std::nullopt;
+  }
+  if (name.find('/') != std::string::npos) {
+    std::error_code ec;
+    const std::string path = absolute_path(name, ec);
+    if (ec) {
+      error = ec.message();
+      return std::nullopt;
+    }
+    if (!runnable(path)) return std::nullopt;
+    return path;
+  }
+  const char* env = std::getenv("PATH");
+  const std::string dirs = env != nullptr ? env : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t end = std::min(dirs.find(':', at), dirs.size());
+    std::string dir = dirs.substr(at, end - at);
+    if (dir.empty()) dir = ".";
+    std::string candidate = dir + "/" + name;
+    if (runnable(candidate)) {
+      std::error_code ec;
+      const std::string path = absolute_path(candidate, ec);
+      if (!ec) return path;
+    }
+    if (end == dirs.size()) break;
+    at = end + 1;
+  }
+  error = "not found in PATH";
+  return std::nullopt;
+}
 
 PreparedCommand::PreparedCommand(const Command& command) : command_(command) {
   for (const std::string& a : command.argv) argv_.push_back(const_cast<char*>(a.c_str()));
@@ -257,5 +327,55 @@ CommandResult run_command(const Command& command, double wall_seconds) {
   return r;
 }
 
-}  // namespace vesk
+#else  // _WIN32
+
+std::optional<std::string> find_program(const std::string& name, std::string& error) {
+  namespace fs = std::filesystem;
+  const auto has_exe = [](const std::string& n) {
+    return n.size() >= 4 && _stricmp(n.c_str() + n.size() - 4, ".exe") == 0;
+  };
+  // The path itself, or with ".exe" added when it has none.
+  const auto runnable = [&](const std::string& path) -> std::optional<std::string> {
+    for (const std::string& p : {path, has_exe(path) ? std::string() : path + ".exe"}) {
+      if (p.empty()) continue;
+      std::error_code ec;
+      const fs::file_status st = fs::status(p, ec);
+      if (ec || !fs::exists(st)) {
+        error = "No such file or directory";
+        continue;
+      }
+      if (fs::is_directory(st)) {
+        error = "Is a directory";
+        continue;
+      }
+      const std::string absolute = absolute_path(p, ec);
+      if (ec) {
+        error = ec.message();
+        continue;
+      }
+      return absolute;
+    }
+    return std::nullopt;
+  };
+  if (name.empty()) {
+    error = "the program's name is empty";
+    return std::nullopt;
+  }
+  if (name.find_first_of("/\\:") != std::string::npos) return runnable(name);
+  const char* env = std::getenv("PATH");
+  const std::string dirs = env != nullptr ? env : "";
+  std::size_t at = 0;
+  while (at <= dirs.size()) {
+    const std::size_t end = std::min(dirs.find(';', at), dirs.size());
+    std::string dir = dirs.substr(at, end - at);
+    if (dir.empty()) dir = ".";
+    if (auto path = runnable(dir + "\\" + name)) return path;
+    at = end + 1;
+  }
+  error = "not found in PATH";
+  return std::nullopt;
+}
+
 #endif  // _WIN32
+
+}  // namespace vesk

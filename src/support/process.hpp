@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: MIT
-// Starting another program and waiting for it: an argument vector (no shell reads the command, so
-// no byte of an argument can change what is run), a working folder, the three standard streams from
-// files, its own process group, a wall deadline that ends that whole group, and how it ended.
-// vesk-package runs its tools with run_command; vesk-judge starts a solution with start_command
-// below its keeper and adds its limits there (judge/process_posix.cpp). Only Command is on every
-// platform; on Windows, vesk-judge starts it in a job object
-// (judge/process_windows.cpp).
+// Finding a program, starting it and waiting for it: an argument vector
+// (no shell reads the command, so no byte of an argument can change what
+// is run), a working folder, the three standard streams from files, its
+// own process group, a wall deadline that ends that whole group, and how
+// it ended. vesk-package runs its tools with run_command; vesk-judge
+// starts a solution with start_command below its keeper and adds its
+// limits there (judge/process_posix.cpp). Command, absolute_path and
+// find_program are on every platform; on Windows, vesk-judge starts a
+// Command in a job object (judge/process_windows.cpp).
 #pragma once
 
 #ifndef _WIN32
 #include <sys/types.h>
 #endif
 
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vesk {
@@ -30,6 +34,18 @@ struct Command {
   bool stderr_shared = false;
   // stdout_new and stderr_shared hold on POSIX only.
 };
+
+// `path` made absolute against the current folder, without its "."
+// parts ("./sol" is ".../sol"); ".." stays, as links may lead elsewhere.
+// Empty, with `ec` set, when the current folder cannot be had.
+std::string absolute_path(const std::string& path, std::error_code& ec);
+
+// Where `name` is run from: a name with a slash (on Windows also a
+// backslash or a drive) is made absolute against the current folder (the
+// program runs in another); any other name is looked up in PATH. On
+// Windows a name without ".exe" is also tried with it. nullopt with
+// `error` set when there is no such program, or it cannot be run.
+std::optional<std::string> find_program(const std::string& name, std::string& error);
 
 #ifndef _WIN32
 

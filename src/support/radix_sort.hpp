@@ -3,6 +3,7 @@
 // for the checker's buckets of hashed lengths and the solver's pieces.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,10 @@
 
 namespace vesk {
 
+// VESK_NO_RADIX_SORT leaves the radix sort out, for builds that sort only
+// a few values: radix_sort(std::vector) then always takes the comparison
+// sort, whose order is the same.
+#ifndef VESK_NO_RADIX_SORT
 // Sorts the `count` values at `values` stably by key(x), in `Passes` passes
 // of `Bits` bits each from bit 0: the key's bits above those must agree
 // among the values (or not matter). `scratch` is room for `count` values;
@@ -50,12 +55,23 @@ void radix_sort(T* values, std::size_t count, T* scratch, Key key) {
       values[second[(key(scratch[k]) >> high) & kMask]++] = scratch[k];
   }
 }
+#endif  // VESK_NO_RADIX_SORT
 
-// Sorts `v` stably by key(x), below 2^32: two passes of 16 bits.
+// Sorts `v` stably by key(x), below 2^32: two passes of 16 bits, or below
+// 4096 values a comparison sort, since the passes' counts alone are 512 KiB
+// to clear, longer than sorting a few thousand values takes (and than a
+// small instance's whole run).
 template <class T, class Key>
 void radix_sort(std::vector<T>& v, Key key) {
-  std::vector<T> scratch(v.size());
-  radix_sort<16, 2>(v.data(), v.size(), scratch.data(), key);
+#ifndef VESK_NO_RADIX_SORT
+  constexpr std::size_t kRadixLeast = 4096;
+  if (v.size() >= kRadixLeast) {
+    std::vector<T> scratch(v.size());
+    radix_sort<16, 2>(v.data(), v.size(), scratch.data(), key);
+    return;
+  }
+#endif
+  std::stable_sort(v.begin(), v.end(), [&](const T& a, const T& b) { return key(a) < key(b); });
 }
 
 }  // namespace vesk

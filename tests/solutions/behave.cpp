@@ -28,7 +28,7 @@
 //   sleep-wrong (sleeps 0.4 s, then answers wrong),
 //   big-wrong (a wrong answer of 2 MiB and more),
 //   arg-file FILE (right when it can open FILE from its own folder, status 7
-//   otherwise),
+//   otherwise), right-then-empty FILE (empties FILE, then answers right),
 //   stdout-right (reads vesk.inp, answers right on standard output),
 //   traceback (writes a Python traceback to standard error, status 1),
 //   answer-link (makes vesk.out a link to /dev/stdin), answer-fifo (makes
@@ -262,6 +262,11 @@ int main(int argc, char** argv) {
   }
   if (how == "arg-file") {
     std::FILE* f = argc > 2 ? std::fopen(argv[2], "r") : nullptr;
+    if (f == nullptr) return 7;
+    std::fclose(f);
+  }
+  if (how == "right-then-empty") {
+    std::FILE* f = argc > 2 ? std::fopen(argv[2], "wb") : nullptr;
     if (f == nullptr) return 7;
     std::fclose(f);
   }
