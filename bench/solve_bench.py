@@ -170,6 +170,19 @@ def partition(seed, rng):
     return lengths, [sum(lengths) // m] * m
 
 
+def near_equal(rng):
+    """1000 near-equal lengths (about 2 10^5 to 2 10^6, 2% apart), one sum between what k and
+    k + 1 of them can make: no set of pieces makes it, and the counts of pieces fit."""
+    lo = rng.choice([200000, 500000, 1000000, 2000000])
+    w, k, m = lo // 50, rng.randint(20, 40), rng.randint(5, 20)
+    lengths = [rng.randint(lo, lo + w) for _ in range(1000)]
+    gap = (k * (lo + w) + (k + 1) * lo) // 2
+    rest = sum(lengths) - gap
+    sums = [rest // (m - 1)] * (m - 1)
+    sums[0] += rest % (m - 1)
+    return lengths, sums + [gap]
+
+
 def subset_sums(lengths, top):
     bits = 1
     for v in lengths:
@@ -222,11 +235,12 @@ SETS = {
     "partition": (partition, 36),
     "even-45": (lambda seed, rng: even_lengths(rng), 8),
     "residues": (lambda seed, rng: residues(rng), 8),
+    "near-equal-1000": (lambda seed, rng: near_equal(rng), 8),
 }
 
 
 # The sets whose answer is known without a solver: every other one is planted but for these.
-NO_SPLIT = {"unsolvable", "even-45", "residues"}
+NO_SPLIT = {"unsolvable", "even-45", "residues", "near-equal-1000"}
 UNKNOWN = {"partition"}
 
 

@@ -23,152 +23,20 @@
 #include "judge/batch.hpp"
 #include "judge/options.hpp"
 #include "judge/page.hpp"
-#include "judge/process.hpp"
 #include "judge/report.hpp"
 #include "judge/source.hpp"
 #include "judge/test_set.hpp"
 #include "support/arguments.hpp"
+#include "support/interrupt.hpp"
 #include "support/platform.hpp"
 #include "support/quote.hpp"
 #include "support/temp_folder.hpp"
 
 namespace {
 
-std::string usage() {
-  return "Usage: vesk-judge [OPTION]... PROGRAM [ARG]...\n"
-         "       vesk-judge [OPTION]... --solution CMD [--solution CMD]...\n"
-         "Runs PROGRAM with its ARGs on every test, each in a fresh temporary folder that\n"
-         "holds the test as vesk.inp, and judges the vesk.out it writes there with the\n"
-         "checker. Prints a row per test (verdict, CPU time, peak memory, detail) and a\n"
-         "summary line; on a terminal each row as its test finishes. PROGRAM is run with\n"
-         "an argument vector, never through a shell; a name without a slash is looked up\n"
-         "in PATH. It runs in the temporary folder, so PROGRAM and each ARG that names an\n"
-         "existing file or folder by a relative path (python3 sol.py) are made absolute\n"
-         "first. A PROGRAM that ends in .cpp (.cc, .cxx, .c++) is compiled once with the\n"
-         "system's g++ -O2 -std=c++17, and one that ends in .py is run by python3. This\n"
-         "is no sandbox: the program runs as you, on your machine.\n"
-         "\n"
-         "With several solutions (each --solution CMD, and PROGRAM if given), each runs\n"
-         "on every test, and the table has a column per solution.\n"
-         "\n"
-         "Options:\n"
-         "  --tests DIR          the tests: a package's data/ folder (NAME.in), or a folder\n"
-         "                       of folders that each hold a vesk.inp; may be repeated\n"
-         "                       (default: data/ in the current folder)\n" +
-         vesk::run::solution_options_help() +
-         "  --keep               keep the temporary folder, and say where it is\n"
-         "  --solution CMD       one more solution to judge: CMD is split into words at\n"
-         "                       blanks, with '...', \"...\" and \\ as in a shell, and\n"
-         "                       nothing expanded; may be repeated\n"
-         "  --csv FILE           also write the table to FILE as CSV (with several\n"
-         "                       solutions, a row per test and solution)\n"
-         "  --html FILE          also write a page to look at: the table, and each failing\n"
-         "                       test's detail with a picture of its answer; one file,\n"
-         "                       with no script and nothing fetched\n"
-         "  --color WHEN         colour the verdicts: auto (on a terminal, unless NO_COLOR\n"
-         "                       is set), always or never (default auto)\n"
-         "  -j N                 run N tests side by side (default 1); the Windows build\n"
-         "                       runs them one after another\n"
-         "  --help               print this help and exit (alone on the command line)\n"
-         "  --version            print the version and exit (alone on the command line)\n"
-         "\n"
-         "Verdicts:\n"
-         "  the checker's (Correct, MissingOutput, MissingNumber, LengthNotFound, WrongSum,\n"
-         "  ExtraWord, WrongLengthCount), TimeLimit, MemoryLimit, OutputLimit,\n"
-         "  RuntimeError (a status other than 0, or a signal), NoOutput (no vesk.out).\n"
-         "\n"
-         "Exit status:\n"
-         "  0  every test is accepted\n"
-         "  1  some test is not accepted\n"
-         "  2  wrong use, or PROGRAM cannot be run\n"
-         "  3  the tests cannot be read\n"
-         "\n"
-         "Examples:\n"
-         "  vesk-judge --tests build/package/vesk/data --stdio -j 4 ./solution\n"
-         "  vesk-judge --tests mytests --time-limit 1 solution.cpp\n"
-         "  vesk-judge --html report.html --solution ./a --solution 'python3 b.py'\n";
-}
-
 int complain(const std::string& why, int status) {
   vesk::write_stderr("vesk-judge: " + why + "\n");
   return status;
-}
-
-struct Command {
-  std::vector<std::string> tests;
-  vesk::run::Batch batch;
-  std::string csv, html;
-  std::string color = "auto";
-  // Each solution as run, and as the table names it.
-  std::vector<vesk::run::Solution> solutions;
-  std::vector<std::string> labels;
-  vesk::CommandLine::Action action = vesk::CommandLine::Run;
-};
-
-// The command as the user gave it, words joined by blanks.
-std::string label_of(const std::vector<std::string_view>& words) {
-  std::string s;
-  for (const std::string_view w : words)
-    s += (s.empty() ? "" : " ") + vesk::quote_bytes(w, 200, 400);
-  return s;
-}
-
-bool parse(const std::vector<std::string_view>& args, Command& c, std::string& error) {
-  std::vector<vesk::OptionSpec> specs = vesk::run::solution_option_specs();
-  specs.insert(specs.end(), {{"--tests", true, true},
-                             {"--keep", false},
-                             {"--csv", true},
-                             {"--html", true},
-                             {"--color", true},
-                             {"--solution", true, true},
-                             {"-j", true}});
-  std::vector<std::string_view> program;
-  const vesk::CommandLine line = vesk::run::parse_before_program(args, specs, program);
-  c.action = line.action;
-  if (c.action != vesk::CommandLine::Run) return true;
-  error = line.error;
-  for (const vesk::CommandLine::Option& o : line.options) {
-    if (vesk::run::take_solution_option(o, c.batch.solution, error)) continue;
-    if (o.name == "--tests") {
-      c.tests.emplace_back(o.value);
-    } else if (o.name == "--keep") {
-      c.batch.keep = true;
-    } else if (o.name == "--csv") {
-      c.csv = std::string(o.value);
-    } else if (o.name == "--html") {
-      c.html = std::string(o.value);
-    } else if (o.name == "--color") {
-      c.color = std::string(o.value);
-      if (c.color != "auto" && c.color != "always" && c.color != "never" && error.empty())
-        error = "--color: \"" + vesk::quote_bytes(o.value) + "\" is not auto, always or never";
-    } else if (o.name == "--solution") {
-      std::vector<std::string> words;
-      std::string why;
-      if (!vesk::run::split_command(o.value, words, why)) {
-        if (error.empty()) error = "--solution: " + why;
-        continue;
-      }
-      const std::vector<std::string_view> views(words.begin(), words.end());
-      vesk::run::Solution one;
-      if (error.empty() && !vesk::run::take_program(views, one, error)) continue;
-      c.solutions.push_back(std::move(one));
-      c.labels.push_back(label_of(views));
-    } else if (const auto jobs = vesk::parse_decimal_in(o.value, 1, 256)) {
-      c.batch.jobs = static_cast<unsigned>(*jobs);
-    } else if (error.empty()) {
-      error = "-j: \"" + vesk::quote_bytes(o.value) + "\" is not a count from 1 to 256";
-    }
-  }
-  if (!error.empty()) {
-    error = vesk::with_help_hint(error, "vesk-judge");
-    return false;
-  }
-  if (program.empty() && !c.solutions.empty()) return true;
-  vesk::run::Solution one;
-  if (!vesk::run::take_program(program, one, error)) return false;
-  c.solutions.push_back(std::move(one));
-  c.labels.push_back(label_of(program));
-  return true;
 }
 
 bool colour_wanted(const std::string& when) {
@@ -178,7 +46,7 @@ bool colour_wanted(const std::string& when) {
   return ::isatty(1) == 1 && (no_color == nullptr || *no_color == '\0');
 }
 
-int judge(Command& c) {
+int judge(vesk::run::Request& c) {
   const bool terminal = ::isatty(2) == 1;
   // Rows as their tests finish where someone watches standard output;
   // elsewhere the table comes whole at the end, as scripts expect it.
@@ -309,12 +177,11 @@ int judge(Command& c) {
 
 int main(int argc, char** argv) {
   vesk::prepare_standard_streams();
-  Command c;
-  std::string error;
-  if (!parse(std::vector<std::string_view>(argv + 1, argv + argc), c, error))
-    return complain(error, 2);
+  vesk::run::Request c =
+      vesk::run::parse_request(std::vector<std::string_view>(argv + 1, argv + argc));
+  if (!c.error.empty()) return complain(c.error, 2);
   if (c.action == vesk::CommandLine::Help) {
-    vesk::write_stdout(usage());
+    vesk::write_stdout(vesk::run::help_text());
     return 0;
   }
   if (c.action == vesk::CommandLine::Version) {

@@ -74,7 +74,8 @@ TEST(Help, AWrongOptionIsAnsweredWithAHint) {
       {{"vesk-solve", "-h"},
        3,
        "vesk-solve: unknown option \"-h\"; see vesk-solve --help\n"
-       "usage: vesk-solve [--time-limit SECONDS] [--memory-limit MIB] [-o FILE] [FILE]\n"},
+       "usage: vesk-solve [--time-limit SECONDS] [--memory-limit MIB]\n"
+       "                  [--work-limit UNITS] [-o FILE] [FILE]\n"},
       {{"vesk-gen", "random", "-h"}, 2, "vesk-gen: unknown option \"-h\"; see vesk-gen --help\n"},
       {{"vesk-validate", "-h"}, 3, "FAIL unknown option \"-h\"; see vesk-validate --help\n"},
       {{"vesk-validate", "--icpc", "--max-N=5"},
@@ -93,7 +94,8 @@ TEST(Help, AWrongOptionIsAnsweredWithAHint) {
       {{"vesk-solve", "--help", "in.txt"},
        3,
        "vesk-solve: --help stands alone on the command line; see vesk-solve --help\n"
-       "usage: vesk-solve [--time-limit SECONDS] [--memory-limit MIB] [-o FILE] [FILE]\n"},
+       "usage: vesk-solve [--time-limit SECONDS] [--memory-limit MIB]\n"
+       "                  [--work-limit UNITS] [-o FILE] [FILE]\n"},
   };
   for (const Row& row : rows) {
     const RunResult o = run_program(row.args);

@@ -24,7 +24,8 @@ std::vector<std::string> g_command;
 bool g_limits = false;  // also hold vesk-solve to its memory bound
 
 const char* const kUsage =
-    "usage: vesk-solve [--time-limit SECONDS] [--memory-limit MIB] [-o FILE] [FILE]\n";
+    "usage: vesk-solve [--time-limit SECONDS] [--memory-limit MIB]\n"
+    "                  [--work-limit UNITS] [-o FILE] [FILE]\n";
 
 // 99 lengths of 28 bits in 9 groups: each group's subset sum is sparse, so
 // that the planted split is about the only one.

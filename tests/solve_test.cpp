@@ -212,6 +212,25 @@ Instance korf_instance() {
                   std::vector<std::uint32_t>(7, 350955064)};
 }
 
+// 1000 near-equal lengths, 200000 to 204000: 25 of them add up to at most
+// 5100000 and 26 to at least 5200000, so no set makes the sum 5150000,
+// though the counts of pieces that the groups need fit. The table (2.7 MB,
+// 3 10^8 word steps) has far more pieces than bits of its largest sum.
+Instance near_equal_instance() {
+  families::Rng rng(7);
+  Instance in;
+  std::uint64_t total = 0;
+  for (int i = 0; i < 1000; ++i) {
+    in.lengths.push_back(static_cast<std::uint32_t>(rng.in(200000, 204000)));
+    total += in.lengths.back();
+  }
+  const std::uint32_t gap = 5150000, rest = static_cast<std::uint32_t>(total - gap);
+  in.sums.assign(9, rest / 9);
+  in.sums[0] += rest % 9;
+  in.sums.push_back(gap);
+  return in;
+}
+
 TEST(Solve, SubsetSumProofs) {
   // Every sum can be made on its own; the group that takes the longest
   // piece cannot be completed.
@@ -219,6 +238,10 @@ TEST(Solve, SubsetSumProofs) {
   const Instance korf = korf_instance();
   Limits bounded;  // so that a proof that is missed does not take minutes
   bounded.work = 20000000000;
+  // About 2 10^7 units: the search's 10^7 before the table, and the table.
+  const Instance near_equal = near_equal_instance();
+  Limits near_equal_bound;
+  near_equal_bound.work = 100000000;
   const struct {
     const Instance& in;
     Limits limits;
@@ -229,11 +252,38 @@ TEST(Solve, SubsetSumProofs) {
        "no set of the other pieces adds up to any sum less the longest piece, 28"},
       {korf, bounded, Status::NoSplit,
        "no set of the other pieces adds up to any sum less the longest piece, 67068041"},
+      {near_equal, near_equal_bound, Status::NoSplit,
+       "no set of pieces adds up to the sum 5150000"},
   };
   for (const auto& c : cases) {
     const Result r = solve(c.in, c.limits);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.reason, c.reason);
+  }
+}
+
+// The large table is left out only where runs of sets of the shortest
+// pieces cover every value it would look up.
+TEST(Solve, SubsetSumTableLeftOutWhereItCannotProve) {
+  Instance even;  // no run of sets: every odd value is missed
+  for (std::uint32_t v = 2; v <= 2000; v += 2) even.lengths.push_back(v);
+  even.sums = {500500, 500500};
+  const struct {
+    const char* name;
+    Instance in;
+    bool may_prove;
+  } cases[] = {
+      {"10^4 random lengths up to 429496 in 1000 groups",
+       instance_of(families::random_instance({10000, 1000, 429496}, 1)), false},
+      {"1000 near-equal lengths, a sum between 25 and 26 of them", near_equal_instance(), true},
+      {"1000 even lengths", even, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint32_t> pieces = c.in.lengths;
+    std::sort(pieces.begin(), pieces.end(), std::greater<>());
+    Meter meter(Clock::time_point::max(), 0);
+    EXPECT_EQ(subset_sum_may_prove(pieces, c.in.sums, std::size_t{1} << 30, meter), c.may_prove);
   }
 }
 

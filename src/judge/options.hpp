@@ -2,13 +2,14 @@
 // The command line that vesk-judge and vesk-stress share: their options
 // come first, then PROGRAM and its own arguments, which may look like
 // options; and the options for running a solution (--stdio, --time-limit,
-// --memory-limit, --output-limit).
+// --memory-limit, --output-limit). Then vesk-judge's own command line.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "judge/batch.hpp"
 #include "judge/trial.hpp"
 #include "support/arguments.hpp"
 
@@ -44,5 +45,26 @@ bool take_program(const std::vector<std::string_view>& program, Solution& soluti
 // backslash outside quotes keeps the byte after it. False with `error` set
 // for an open quote, a backslash at the end, or no word at all.
 bool split_command(std::string_view text, std::vector<std::string>& words, std::string& error);
+
+// What vesk-judge's command line asks for: the tests, the solutions and
+// how they run, the reports, --help or --version; `error` set when it is
+// wrong.
+struct Request {
+  CommandLine::Action action = CommandLine::Run;
+  std::vector<std::string> tests;
+  Batch batch;
+  std::string csv, html;
+  std::string color = "auto";
+  // Each solution as run, and as the table names it.
+  std::vector<Solution> solutions;
+  std::vector<std::string> labels;
+  std::string error;
+};
+
+// Reads `args`, the arguments after the program's name.
+Request parse_request(const std::vector<std::string_view>& args);
+
+// The text of vesk-judge's --help.
+std::string help_text();
 
 }  // namespace vesk::run

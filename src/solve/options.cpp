@@ -14,10 +14,12 @@ constexpr std::uint64_t kMaxMib = std::uint64_t{1} << 40;
 }  // namespace
 
 const char* const kUsage =
-    "usage: vesk-solve [--time-limit SECONDS] [--memory-limit MIB] [-o FILE] [FILE]\n";
+    "usage: vesk-solve [--time-limit SECONDS] [--memory-limit MIB]\n"
+    "                  [--work-limit UNITS] [-o FILE] [FILE]\n";
 
 const char* const kHelp =
-    "Usage: vesk-solve [--time-limit SECONDS] [--memory-limit MIB] [-o FILE] [FILE]\n"
+    "Usage: vesk-solve [--time-limit SECONDS] [--memory-limit MIB]\n"
+    "                  [--work-limit UNITS] [-o FILE] [FILE]\n"
     "Reads a task input (N M, N lengths, M sums) from FILE or standard input and\n"
     "writes a split of the pieces into the groups, one line per group: the count,\n"
     "then the lengths.\n"

@@ -11,13 +11,7 @@ namespace {
 
 // The moduli the residue proofs try, from 2 up.
 constexpr std::uint32_t kResidueModuli = 64;
-// Table words times distinct lengths that the subset-sum proof among the
-// quick ones may cost: about 10 ms.
-constexpr std::size_t kSubsetSumWork = std::size_t{1} << 24;
 constexpr std::uint8_t kUnreachable = 0x7F;
-// Pieces, at most, per bit of the largest sum looked up for which a
-// subset-sum table is likely to hold a gap worth building it for.
-constexpr std::size_t kPiecesPerBit = 4;
 
 // The distinct values of sorted `v`, each with its count.
 std::vector<std::pair<std::uint32_t, std::size_t>> counted(const std::vector<std::uint32_t>& v) {
@@ -148,7 +142,7 @@ std::string quick_proof(const std::vector<std::uint32_t>& pieces,
              " lengths that are not multiples of " + decimal(d) + ", but there are " +
              decimal(pieces_off);
   }
-  return subset_sum_proof(pieces, sums, budget, kSubsetSumWork, meter);
+  return subset_sum_proof(pieces, sums, budget, kQuickTableWork, meter);
 }
 
 namespace {
@@ -189,10 +183,64 @@ SubsetTable subset_table(const std::vector<std::uint32_t>& pieces,
 TableCost subset_sum_cost(const std::vector<std::uint32_t>& pieces,
                           const std::vector<std::uint32_t>& sums) {
   const SubsetTable t = subset_table(pieces, sums);
-  std::size_t bits = 1;
-  while (bits < 64 && (t.top >> bits) != 0) ++bits;
-  return {t.words * std::max<std::size_t>(t.passes, 1), t.words * 8,
-          pieces.size() - 1 <= kPiecesPerBit * bits};
+  return {t.words * std::max<std::size_t>(t.passes, 1), t.words * 8};
+}
+
+bool subset_sum_may_prove(const std::vector<std::uint32_t>& pieces,
+                          const std::vector<std::uint32_t>& sums, std::size_t work, Meter& meter) {
+  const SubsetTable t = subset_table(pieces, sums);
+  auto others = counted(pieces);  // longest first
+  --others.front().second;
+  // The sets of the shortest lengths, up to a window of the table, until
+  // whole words of it are all sets, [low, high], at least as many as the
+  // next length: each longer length v then extends that run by v, as long
+  // as v is at most its width.
+  const std::size_t words = std::min<std::size_t>(std::size_t{1} << 14, t.words);
+  std::vector<std::uint64_t> bits(words, 0);
+  bits[0] = 1;
+  std::uint64_t low = 0, high = 0;
+  std::size_t k = others.size(), spent = 0;
+  for (bool run = false; !run;) {
+    while (k > 0 && others[k - 1].second == 0) --k;
+    if (k == 0) return true;  // the window is the table, or as good as built
+    const auto [v, count] = others[--k];
+    for (std::size_t part = 1; part <= count; part *= 2) spent += words;
+    if (spent > work || !add_pieces(bits.data(), words, v, count, &meter)) return true;
+    std::size_t next = k;
+    while (next > 0 && others[next - 1].second == 0) --next;
+    if (next == 0) return true;
+    meter.spend(words / kWordsPerUnit);
+    for (std::size_t i = 0, start = 0; i < words && !run; ++i) {
+      if (bits[i] != ~std::uint64_t{0}) {
+        start = i + 1;
+      } else if ((i + 1 - start) * 64 >= others[next - 1].first) {
+        low = start * 64;
+        high = (i + 1) * 64 - 1;
+        run = true;
+      }
+    }
+  }
+  for (; k > 0; --k) {
+    const auto [v, count] = others[k - 1];
+    if (count > 0 && v > high - low + 1) return true;
+    high += std::uint64_t{v} * count;
+  }
+  // Sets of the others, known without the table: the run, the window, and
+  // their complements within the others' total.
+  const auto made = [&](std::uint64_t x) {
+    if (x > t.rest) return false;
+    const std::uint64_t v = folded(x, t.rest);
+    return (v >= low && v <= high) || (v >= t.rest - high && v <= t.rest - low) ||
+           (v < words * 64 && test_bit(bits.data(), v));
+  };
+  const std::uint32_t longest = pieces.front();
+  bool completes = false;
+  for (std::uint32_t s : sums) {
+    const bool with_longest = s >= longest && made(s - longest);
+    if (!made(s) && !with_longest) return true;
+    completes = completes || with_longest;
+  }
+  return !completes;
 }
 
 std::string subset_sum_proof(const std::vector<std::uint32_t>& pieces,

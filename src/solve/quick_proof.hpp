@@ -29,12 +29,19 @@ std::string quick_proof(const std::vector<std::uint32_t>& pieces,
 std::string subset_sum_proof(const std::vector<std::uint32_t>& pieces,
                              const std::vector<std::uint32_t>& sums, std::size_t budget,
                              std::size_t work, Meter& meter);
+// Word steps (table words times distinct lengths) that the table among the
+// quick proofs may take: about 10 ms.
+constexpr std::size_t kQuickTableWork = std::size_t{1} << 24;
+// Whether that table could prove anything: false where, from the shortest
+// lengths on, runs of sets are known to cover every value it would look
+// up (as with many short pieces). Takes at most about `work` word steps;
+// true where it cannot tell.
+bool subset_sum_may_prove(const std::vector<std::uint32_t>& pieces,
+                          const std::vector<std::uint32_t>& sums, std::size_t work, Meter& meter);
 // What that table takes: word steps (its words times its passes, about one
-// a distinct length) and bytes; and whether it is likely to hold a gap at
-// all, with at most 4 pieces a bit of the largest sum it looks up.
+// a distinct length) and bytes.
 struct TableCost {
   std::size_t work, bytes;
-  bool sparse;
 };
 TableCost subset_sum_cost(const std::vector<std::uint32_t>& pieces,
                           const std::vector<std::uint32_t>& sums);

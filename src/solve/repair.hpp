@@ -42,8 +42,12 @@ class Repair {
         bins_(sums.size()),
         where_(pieces.size(), 0),
         err_(sums.size(), 0),
-        off_pos_(sums.size(), 0),
-        sample_(sample_within(budget)) {
+        off_pos_(sums.size(), 0) {
+#ifndef VESK_NO_SAMPLED_PAIRS
+    sample_ = sample_within(budget);
+#else
+    static_cast<void>(budget);
+#endif
     for (std::size_t j = 0; j < sums.size(); ++j) err_[j] = -static_cast<std::int64_t>(sums[j]);
     // Longest first, each into the group that lacks the most.
     std::priority_queue<std::pair<std::int64_t, std::size_t>> lacking;  // by what it lacks
@@ -100,7 +104,11 @@ class Repair {
         // Two groups off their sums: the smaller sum is met, if it can be.
         // With many off, of a few drawn, the one whose error best cancels
         // a's, so that the other can meet its sum too.
+#ifndef VESK_NO_SAMPLED_PAIRS
         const std::size_t draws = off_.size() > kManyOff ? kPartners : 1;
+#else
+        const std::size_t draws = 1;  // never kManyOff groups off here
+#endif
         for (std::size_t t = 0; t < draws || b == a; ++t) {
           const std::size_t c = off_[pick(off_.size())];
           if (c != a && (b == a || std::abs(err_[a] + err_[c]) < std::abs(err_[a] + err_[b])))
@@ -136,32 +144,35 @@ class Repair {
   static constexpr std::size_t kPool = 24;
   // The same for three groups, and for a refill from a sample.
   static constexpr std::size_t kPool3 = 28;
-  // Pieces, at most, a refill of 1 to 4 pieces draws its pairs from.
-  static constexpr std::size_t kSample = 1024;
   static constexpr std::size_t kFew = 8;  // pieces, at most, in a group refilled from all
   // Sets of pieces that meet a sum, at most, a refill draws from.
   static constexpr std::size_t kWays = 64;
   // Pieces and pairs, at most, a refill tries to make sets of three and four.
   static constexpr std::size_t kTries = 4096;
-  // Refills between two samples of the pieces for the table of pairs.
-  static constexpr std::size_t kNewSampleEvery = 256;
   // Pieces that fit, at most, whose pairs a refill makes for itself.
   static constexpr std::size_t kLocal = 256;
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+#ifndef VESK_NO_SAMPLED_PAIRS
   // Groups off their sums drawn to find a partner for one, when more than
   // kManyOff are off (with few, the draw stays random).
   static constexpr std::size_t kPartners = 8, kManyOff = 16;
+#endif
 
   struct Pair {
     std::int64_t sum;
     std::uint32_t i, j;
   };
+#ifndef VESK_NO_SAMPLED_PAIRS
+  // Pieces, at most, a refill of 1 to 4 pieces draws its pairs from, and
+  // refills between two samples of them for the table of pairs.
+  static constexpr std::size_t kSample = 1024, kNewSampleEvery = 256;
   // The sample whose pairs fit in `budget` bytes, at most kSample.
   static std::size_t sample_within(std::size_t budget) {
     std::size_t s = 2;
     while (s < kSample && (s + 1) * s * sizeof(Pair) <= budget) ++s;  // two arrays of pairs
     return s;
   }
+#endif
 
   // Fills group g from kPool3 pieces drawn from all that fit, when some of
   // them add up to its sum.
@@ -195,7 +206,7 @@ class Repair {
                                                                static_cast<std::uint32_t>(want),
                                                                std::greater<>()) -
                                               piece_.begin());
-    const std::vector<Pair>* table = &pairs_;
+    const std::vector<Pair>* table = &local_pairs_;
     if (n - fit <= kLocal) {
       // Kept for the next refill of a sum with the same pieces that fit.
       if (local_fit_ != fit || local_want_ != want) {
@@ -206,9 +217,15 @@ class Repair {
         local_fit_ = fit;
         local_want_ = want;
       }
-      table = &local_pairs_;
-    } else if (pairs_.empty() || (n > sample_ && refills_++ % kNewSampleEvery == 0)) {
-      if (!sample_pairs()) return;
+    } else {
+#ifndef VESK_NO_SAMPLED_PAIRS
+      if (pairs_.empty() || (n > sample_ && refills_++ % kNewSampleEvery == 0))
+        if (!sample_pairs()) return;
+      table = &pairs_;
+#else
+      // More pieces fit than a build for the task's sizes serves.
+      return;
+#endif
     }
     found_.clear();
     const auto pairs = [&](std::int64_t v, auto&& with) {
@@ -278,6 +295,7 @@ class Repair {
     return true;
   }
 
+#ifndef VESK_NO_SAMPLED_PAIRS
   // The pairs of a sample of sample_ pieces drawn at random (of all of
   // them, when there are no more), within the largest sum; false when the
   // meter ran out.
@@ -295,6 +313,7 @@ class Repair {
     if (pairs_.empty()) pairs_.push_back({0, 0, 0});  // stands for none: no sum is 0
     return true;
   }
+#endif
 
   // Whether a refill of group g may take piece i: not from another group of
   // few pieces that meets its sum, which has few ways to do so again.
@@ -514,15 +533,16 @@ class Repair {
   std::vector<std::uint32_t> pool_;
   std::vector<std::pair<std::int64_t, std::uint32_t>> half_;
   std::vector<std::pair<std::int64_t, std::uint32_t>> other_, scratch_, merged_;
-  std::vector<Pair> pairs_;        // of a sample of the pieces, by sum
   std::vector<Pair> local_pairs_;  // of the pieces [local_fit_, n), within local_want_
   std::vector<std::uint32_t> local_;
   std::size_t local_fit_ = static_cast<std::size_t>(-1);
   std::int64_t local_want_ = 0;
   std::vector<std::array<std::uint32_t, 4>> found_;
-  std::size_t refills_ = 0;
   std::size_t fewest_off_ = static_cast<std::size_t>(-1);
-  const std::size_t sample_;
+#ifndef VESK_NO_SAMPLED_PAIRS
+  std::vector<Pair> pairs_;  // of a sample of the pieces, by sum
+  std::size_t refills_ = 0, sample_ = 0;
+#endif
   std::uint64_t rng_ = 0xD1B54A32D192ED03ull;
 };
 

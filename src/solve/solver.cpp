@@ -118,9 +118,12 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
   if (meter.spent()) return out_of_work;
   // The subset-sum proof that was too large for the quick ones runs once
   // the dives have taken as long as it should, with the search's and the
-  // repair's memory given back for its table.
+  // repair's memory given back for its table: wherever the table fits in
+  // the budget, however many pieces there are (1000 pieces with a gap
+  // among their sums have one as well as 30), unless the shortest pieces
+  // show that it cannot prove anything.
   const TableCost deep = subset_sum_cost(pieces, sums);
-  bool deep_due = deep.sparse && deep.bytes <= budget;
+  bool deep_due = deep.bytes <= budget && deep.work > kQuickTableWork;
   const std::uint64_t deep_units = deep.work / kWordsPerUnit;
   // A quarter of the budget for the repair, the rest for the search; with
   // rigid groups, a quarter of it for their leaves. They are looked for
@@ -174,7 +177,8 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
 #endif
     if (deep_due && meter.used() - search_start >= deep_units) {
       deep_due = false;
-      if (deep_units < meter.left() && meter.time_left_exceeds_used()) {
+      if (deep_units < meter.left() && meter.time_left_exceeds_used() &&
+          subset_sum_may_prove(pieces, sums, deep.work / 4, meter)) {
         search.reset();
         repair.reset();
 #ifndef VESK_NO_TRIPLETS

@@ -174,6 +174,7 @@ int write_file(const std::string& path, std::string_view bytes) {
   return error;
 }
 
+#ifndef VESK_NO_WHOLE_FILES
 namespace {
 
 // 1 for a regular file at `path` (not through a link), 0 for nothing
@@ -234,6 +235,8 @@ int read_file(const std::string& path, std::string& bytes, std::size_t limit) {
     bytes.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
   }
 }
+
+#endif  // VESK_NO_WHOLE_FILES
 
 bool is_directory(const char* path) {
   struct stat st {};

@@ -66,6 +66,7 @@ int write_stderr(std::string_view bytes);
 // failure.
 int write_file(const std::string& path, std::string_view bytes);
 
+#ifndef VESK_NO_WHOLE_FILES  // for programs that never read or replace a whole file
 // Writes `bytes` whole in place of the file at `path`: to a new file
 // beside it, then renamed onto it, so that `path` holds what it held or all
 // of `bytes`, never a part. A `path` that is there and no regular file (a
@@ -79,6 +80,7 @@ int replace_file(const std::string& path, const std::string_view* bytes);
 // than `limit` bytes (an endless one, as /dev/zero), which is not read on.
 int read_file(const std::string& path, std::string& bytes,
               std::size_t limit = static_cast<std::size_t>(-1));
+#endif
 
 // Whether `path` names an existing directory.
 bool is_directory(const char* path);
