@@ -164,4 +164,20 @@ inline Made random_instance(const Params& p, std::uint64_t seed) {
   return split_at_random(rng, random_lengths(rng, p.n, 1, p.max_length), p.m);
 }
 
+// Falkenauer's triplets: n / 3 groups of 1000, each filled by exactly
+// three pieces of 250 to 499 (the first of 380 to 490).
+inline Made triplets(std::uint32_t n, std::uint64_t seed) {
+  Rng rng(seed);
+  Made x;
+  for (std::uint32_t g = 0; g < n / 3; ++g) {
+    const auto a = static_cast<std::uint32_t>(rng.in(380, 490));
+    const auto b = static_cast<std::uint32_t>(rng.in(250, (1000 - a) / 2));
+    x.planted.push_back({a, b, 1000 - a - b});
+    x.lengths.insert(x.lengths.end(), x.planted.back().begin(), x.planted.back().end());
+    x.sums.push_back(1000);
+  }
+  rng.shuffle(x.lengths);
+  return x;
+}
+
 }  // namespace vesk::families

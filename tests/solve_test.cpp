@@ -15,6 +15,7 @@
 #include "solve/rigid.hpp"
 #include "solve/search.hpp"
 #include "solve/solver.hpp"
+#include "solve/triplets.hpp"
 #include "solve_families.hpp"
 #include "support.hpp"
 
@@ -407,8 +408,9 @@ TEST(Solve, EachStageStopsWhenTheMeterRunsOut) {
   // it would notice the end (a dive that ignored its meter would still end
   // in the repair).
   constexpr std::uint64_t kUnits = 100000, kPast = 40000;
-  Instance hard = hard_instance(), korf = korf_instance();
-  for (Instance* in : {&hard, &korf})
+  Instance hard = hard_instance(), korf = korf_instance(),
+           triplets = instance_of(families::triplets(501, 1));
+  for (Instance* in : {&hard, &korf, &triplets})
     std::sort(in->lengths.begin(), in->lengths.end(), std::greater<>());
   const std::size_t budget = std::size_t{64} << 20;
   const struct {
@@ -428,6 +430,11 @@ TEST(Solve, EachStageStopsWhenTheMeterRunsOut) {
       {"the subset-sum table",
        [&](Meter& meter) {
          return subset_sum_proof(korf.lengths, korf.sums, budget, ~std::size_t{0}, meter).empty();
+       }},
+      {"the search over triples",
+       [&](Meter& meter) {
+         Triplets search(triplets.lengths, triplets.sums, budget, meter);
+         return search.ready() && search.run() == Triplets::Outcome::OutOfTime;
        }},
   };
   for (const auto& c : cases) {
@@ -523,6 +530,102 @@ TEST(Solve, DecidesRigidGroupsWithinAWorkLimit) {
     limits.work = work;
     const Result r = solve(in, limits);
     ASSERT_EQ(r.status, Status::Found) << "seed " << seed << ": " << r.reason;
+    EXPECT_EQ(judged(in, r), Verdict::Correct);
+  }
+}
+
+TEST(Triplets, AppliesWhereEveryGroupTakesThree) {
+  // Three pieces a group, and the two longest short of every sum.
+  const struct {
+    std::vector<std::uint32_t> pieces, sums;  // longest first
+    bool applies;
+  } cases[] = {
+      {{5, 4, 4, 3, 3, 3}, {11, 11}, true},     {{6, 5, 4, 4, 4, 3}, {12, 14}, true},
+      {{6, 5, 4, 3, 3, 1}, {11, 11}, false},  // 6 + 5 makes a sum alone
+      {{5, 4, 4, 3, 3, 3, 1}, {11, 12}, false}, {{4, 3, 3, 2}, {12}, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Triplets::applies(c.pieces, c.sums), c.applies) << c.pieces.size();
+}
+
+TEST(Triplets, SplitsWhereATripleServesTwice) {
+  // A triple whose subtree failed is barred from its siblings' subtrees;
+  // one taken is not, since groups of one sum may take the same lengths.
+  const struct {
+    Instance in;
+    const char* why;
+  } cases[] = {
+      {{{400, 300, 300, 400, 300, 300}, {1000, 1000}}, "two groups of 400, 300 and 300"},
+      {{{300, 300, 300, 300, 300, 300}, {900, 900}}, "three pieces of one length, twice"},
+      {{{5, 4, 4, 4, 4, 3}, {12, 12}}, "4, 4 and 4 beside 5, 4 and 3"},
+      {{{7, 5, 5, 6, 5, 4, 5, 5, 5}, {17, 15, 15}}, "sums apart: 7, 5, 5 and 6, 5, 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Limits limits;
+    limits.work = 1000000;
+    const Result r = solve(c.in, limits);
+    ASSERT_EQ(r.status, Status::Found) << r.reason;
+    EXPECT_EQ(judged(c.in, r), Verdict::Correct);
+  }
+}
+
+TEST(Triplets, AgreesWithExhaustiveSearch) {
+  // Groups of three, each sum of 100 to 1000 from pieces of more than a
+  // quarter of it: planted splits, some with two pieces a unit off, and
+  // sums drawn apart from the pieces; more than 20 proofs come from the
+  // triples. A triple barred where it is not proven to fail would turn a
+  // split into "no split".
+  int proofs = 0;
+  for (std::uint64_t seed = 1; seed <= 1000; ++seed) {
+    Rng rng(seed);
+    const auto m = static_cast<std::uint32_t>(rng.in(2, 4));
+    const auto s = static_cast<std::uint32_t>(rng.in(100, 1000));
+    Instance in;
+    for (std::uint32_t g = 0; g < m; ++g) {
+      const bool apart = seed % 3 == 0;
+      in.sums.push_back(apart ? s + static_cast<std::uint32_t>(rng.in(0, 2)) : s);
+      const auto a = static_cast<std::uint32_t>(rng.in(s / 4 + 1, s / 2 - 1));
+      const auto b =
+          static_cast<std::uint32_t>(rng.in(s / 4 + 1, std::min(s / 2 - 1, s - a - s / 4 - 1)));
+      in.lengths.insert(in.lengths.end(), {a, b, in.sums.back() - a - b});
+    }
+    if (seed % 3 == 1) {
+      ++in.lengths[0];
+      --in.lengths[4];
+    }
+    std::vector<std::uint32_t> sorted = in.lengths;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    if (!Triplets::applies(sorted, in.sums)) continue;
+    std::vector<std::uint64_t> left(in.sums.begin(), in.sums.end());
+    const bool split = exists(in.lengths, left, 0);
+    const Result r = solve(in, Limits{});
+    ASSERT_EQ(r.status, split ? Status::Found : Status::NoSplit) << "seed " << seed;
+    if (split) {
+      EXPECT_EQ(judged(in, r), Verdict::Correct) << "seed " << seed;
+    } else if (r.reason == "no way to make every group of three pieces is left") {
+      ++proofs;
+    }
+  }
+  EXPECT_GT(proofs, 20) << proofs;
+}
+
+TEST(Solve, DecidesTripletsWithinAWorkLimit) {
+  // Falkenauer's triplets: every group takes three pieces, and few ways to
+  // make them all are left. The search and the repair alone took 2 10^8
+  // units on N = 120 seed 11 and did not decide the N = 501 seeds in 2
+  // 10^9; the triples, and mending the deepest state of a dive, take
+  // fewer than 3 10^6.
+  const struct {
+    std::uint32_t n;
+    std::uint64_t seed;
+  } cases[] = {{120, 11}, {501, 1}, {501, 3}};
+  for (const auto& c : cases) {
+    const Instance in = instance_of(families::triplets(c.n, c.seed));
+    Limits limits;
+    limits.work = 10000000;
+    const Result r = solve(in, limits);
+    ASSERT_EQ(r.status, Status::Found) << c.n << " seed " << c.seed << ": " << r.reason;
     EXPECT_EQ(judged(in, r), Verdict::Correct);
   }
 }

@@ -12,6 +12,9 @@
 #include "solve/rigid.hpp"
 #include "solve/search.hpp"
 #include "solve/tables.hpp"
+#ifndef VESK_NO_TRIPLETS
+#include "solve/triplets.hpp"
+#endif
 #include "support/decimal.hpp"
 
 namespace vesk::solve {
@@ -127,7 +130,22 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
   // once the first dive and its repair have failed: most instances never
   // pay.
   std::optional<Rigid> rigid;
-  const std::size_t search_budget = budget - budget / 4 - (rigid_first ? budget / 4 : 0);
+  std::size_t search_budget = budget - budget / 4 - (rigid_first ? budget / 4 : 0);
+#ifndef VESK_NO_TRIPLETS
+  // Three pieces a group: the search over triples, before each round for
+  // as many units as the round before took, with an eighth of the budget,
+  // taken from the search's.
+  std::optional<Triplets> triplets;
+  if (Triplets::applies(pieces, sums)) {
+    triplets.emplace(pieces, sums, budget / 8, meter);
+    if (meter.spent()) return out_of_work;
+    if (triplets->ready())
+      search_budget -= budget / 8;
+    else
+      triplets.reset();
+  }
+  std::uint64_t round_start = meter.used();
+#endif
   std::optional<Search> search;
   std::optional<Repair> repair;
   const std::uint64_t search_start = meter.used();
@@ -141,12 +159,31 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
   // are timed in units of work, not on the clock, so that a run is the
   // same on every machine until the deadline.
   for (unsigned round = 0;; ++round) {
+#ifndef VESK_NO_TRIPLETS
+    if (triplets) {
+      const std::uint64_t now = meter.used();
+      switch (triplets->run(now + std::max(now - round_start, Triplets::kLeastSlice))) {
+        case Triplets::Outcome::Found:
+          return found(triplets->groups());
+        case Triplets::Outcome::NoSplit:
+          return {Status::NoSplit, {}, "no way to make every group of three pieces is left"};
+        case Triplets::Outcome::Paused:
+          break;
+        default:
+          return out_of_work;
+      }
+      round_start = meter.used();
+    }
+#endif
     if (deep_due && meter.used() - search_start >= deep_units) {
       deep_due = false;
       if (deep_units < meter.left() && meter.time_left_exceeds_used() &&
           subset_sum_may_prove(pieces, sums, deep.work / 4, meter)) {
         search.reset();
         repair.reset();
+#ifndef VESK_NO_TRIPLETS
+        triplets.reset();
+#endif
         proof = subset_sum_proof(pieces, sums, budget, deep.work, meter);
         if (!proof.empty()) return {Status::NoSplit, {}, std::move(proof)};
         if (meter.spent()) return out_of_work;
