@@ -250,9 +250,13 @@ Triplets::Outcome Triplets::dive(std::uint64_t until) {
     }
     L.tried = cands_[L.next++].second;
     take(L.tried);
+    // The deepest state so far: only the levels that changed since are
+    // copied, so that a dive straight down copies each level once.
+    same_ = std::min(same_, levels_.size() - 1);
     if (levels_.size() > deepest_.size()) {
-      deepest_.clear();
-      for (const Level& l : levels_) deepest_.push_back(l.tried);
+      deepest_.resize(same_);
+      for (std::size_t d = same_; d < levels_.size(); ++d) deepest_.push_back(levels_[d].tried);
+      same_ = levels_.size();
     }
     descend_ = true;
     if (bound_ > 0 && ++made_ >= bound_) return Outcome::Bounded;
@@ -272,6 +276,7 @@ Triplets::Outcome Triplets::run(std::uint64_t until) {
       descend_ = true;
       diving_ = true;
       deepest_.clear();
+      same_ = 0;
     }
     const Outcome o = dive(until);
     if (o == Outcome::Found) {
