@@ -28,25 +28,26 @@ std::vector<std::pair<std::uint32_t, std::size_t>> counted(const std::vector<std
 // is; kUnreachable where none do. `have[r]` counts the pieces of residue r.
 // Fewer than d pieces always do (d residues or more hold a part that adds
 // up to 0, which can be left out), so a byte holds every count. This runs
-// for every modulus on every instance: its steps take no division, so
-// that the compiler can vectorize them.
+// for every modulus on every instance: its steps take no division and read
+// a copy of the counts, so that the compiler can vectorize them.
 using Residues = std::array<std::uint8_t, 2 * kResidueModuli>;
 Residues fewest_for_residue(const std::vector<std::size_t>& have, std::uint32_t d) {
   // ways[u] and ways[u + d] are both the count for u, so that ways[u + d -
   // r] is the one for u - r modulo d.
-  Residues ways;
+  Residues ways, was;
   ways.fill(kUnreachable);
   ways[0] = ways[d] = 0;
   for (std::uint32_t r = 1; r < d; ++r) {
     // More than d - 1 of one residue never shortens a way.
     const std::size_t copies = std::min<std::size_t>(have[r], d - 1);
     for (std::size_t k = 0; k < copies; ++k) {
-      // One more piece of residue r, in place: step u reads ways[u + d -
-      // r], which no earlier step wrote. kUnreachable + 1 loses every min.
+      // One more piece of residue r; kUnreachable + 1 loses every min.
+      was = ways;
+      const std::uint8_t* from = was.data() + (d - r);
       std::uint8_t changed = 0;
-      for (std::uint32_t u = 0; u < d; ++u) {
-        const auto v = std::min(ways[u], static_cast<std::uint8_t>(ways[u + d - r] + 1));
-        changed |= static_cast<std::uint8_t>(v ^ ways[u]);
+      for (std::size_t u = 0; u < d; ++u) {
+        const auto v = std::min(was[u], static_cast<std::uint8_t>(from[u] + 1));
+        changed |= static_cast<std::uint8_t>(v ^ was[u]);
         ways[u] = v;
       }
       // A copy that changes nothing leaves the next ones nothing either.
