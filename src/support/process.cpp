@@ -170,6 +170,22 @@ Started start_command(const PreparedCommand& command, int (*before)(void*), void
     return s;
   }
 #endif
+  // Where this process was started with a standard stream closed, the
+  // pipe may take its number, and the child's stream would then take the
+  // place of the report: both ends are moved past the three.
+  for (int& fd : report) {
+    if (fd > 2) continue;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    const int error = errno;
+    ::close(fd);
+    fd = moved;
+    if (moved < 0) s.error = error;
+  }
+  if (s.error != 0) {
+    for (const int fd : report)
+      if (fd >= 0) ::close(fd);
+    return s;
+  }
   s.pid = ::fork();
   if (s.pid == 0) {
     ::close(report[0]);
