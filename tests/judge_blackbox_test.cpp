@@ -358,6 +358,31 @@ TEST(Judge, ATestSpoiledMeanwhileIsNamedAsGiven) {
   EXPECT_EQ(entries(w.root() / "tmp"), std::vector<std::string>{});
 }
 
+// A relative TMPDIR names a folder from where vesk-judge was started; the
+// program runs in a folder below it and gets its files all the same.
+TEST(Judge, ARelativeTmpdir) {
+  if (g_windows) GTEST_SKIP() << "the emulator's programs make their folders in its prefix";
+  for (const bool stdio : {false, true}) {
+    SCOPED_TRACE(stdio ? "--stdio" : "vesk.inp and vesk.out");
+    WorkFolder w;
+    put_tests(w, {{"data/1.in", kTask}});
+    fs::create_directories(w.work() / "tmp");
+    Launch l;
+    l.args = {"/usr/bin/env", "TMPDIR=tmp", (g_bin / "vesk-judge").string()};
+    if (stdio) l.args.push_back("--stdio");
+    l.args.insert(l.args.end(), {g_behave.string(), "right"});
+    l.dir = w.work();
+    l.streams = w.root();
+    l.stdin_bytes = "x";
+    const RunResult r = run(l);
+    EXPECT_EQ(r.stdin_left, 1u) << "standard input was read";
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(normalized(r.out).find("\n1     Correct"), std::string::npos) << r.out;
+    EXPECT_EQ(entries(w.work() / "tmp"), std::vector<std::string>{});
+  }
+}
+
 // --keep leaves the folder of each test, named by its number and its name
 // made safe: a name cannot lead a path out of the folder.
 TEST(Judge, KeepsSafeFolders) {

@@ -117,27 +117,40 @@ TEST(Process, AStartThatFails) {
 TEST(Process, Streams) {
   const Folder f;
   std::ofstream(f / "in") << "from the input\n";
+  fs::create_directory(f / "elsewhere");
+  // Relative paths are this process's, whatever folder the program runs
+  // in: here the test's folder.
+  const fs::path was = fs::current_path();
+  fs::current_path(f.temp.path());
+  struct Back {
+    fs::path to;
+    ~Back() { fs::current_path(to); }
+  } back{was};
   const struct {
     const char* what;
     const char* script;
     bool err_to_out;
+    bool relative;  // every path relative to this process's folder
     const char* out;
     const char* err;
   } rows[] = {
-      {"each stream to its file", "cat; echo said >&2", false, "from the input\n", "said\n"},
+      {"each stream to its file", "cat; echo said >&2", false, false, "from the input\n", "said\n"},
       // One descriptor: written in order, neither over the other.
-      {"standard error to standard output's file", "echo a; echo b >&2; echo c", true, "a\nb\nc\n",
-       nullptr},
+      {"standard error to standard output's file", "echo a; echo b >&2; echo c", true, false,
+       "a\nb\nc\n", nullptr},
+      {"relative paths, the program in another folder", "cat; echo said >&2", false, true,
+       "from the input\n", "said\n"},
   };
   for (const auto& row : rows) {
     vesk::Command c;
     c.argv = {"/bin/sh", "-c", row.script};
-    c.dir = f.temp.path();
-    c.stdin_path = f / "in";
-    c.stdout_path = f / "out";
-    c.stderr_path = row.err_to_out ? c.stdout_path : f / "err";
+    const auto named = [&](const std::string& name) { return row.relative ? name : f / name; };
+    c.dir = named("elsewhere");
+    c.stdin_path = named("in");
+    c.stdout_path = named("out");
+    c.stderr_path = row.err_to_out ? c.stdout_path : named("err");
     const vesk::CommandResult r = vesk::run_command(c, 0);
-    ASSERT_TRUE(r.started) << row.what;
+    ASSERT_TRUE(r.started) << row.what << ": " << r.start_errno;
     EXPECT_TRUE(r.ended.exited) << row.what;
     EXPECT_EQ(read_all(f / "out"), row.out) << row.what;
     if (row.err != nullptr) {

@@ -107,7 +107,6 @@ int PreparedCommand::enter() const {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
 
-  if (!c.dir.empty() && ::chdir(c.dir.c_str()) != 0) return errno;
   const auto redirect = [](const std::string& path, int target, int flags) {
     int fd;
     do {
@@ -130,6 +129,8 @@ int PreparedCommand::enter() const {
     error = c.stderr_path == c.stdout_path ? (::dup2(1, 2) < 0 ? errno : 0)
                                            : redirect(c.stderr_path, 2, created | O_TRUNC);
   if (error != 0) return error;
+  // After the streams, whose paths are this process's, as `dir` is.
+  if (!c.dir.empty() && ::chdir(c.dir.c_str()) != 0) return errno;
     // Nothing else this process holds, or was given by whoever started it,
     // reaches the program: every descriptor past the three streams closes on
     // exec (the report of start_command too, which is how a failed exec is

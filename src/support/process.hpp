@@ -23,10 +23,12 @@ namespace vesk {
 
 struct Command {
   std::vector<std::string> argv;  // argv[0] is the program's path, never looked up in PATH
-  std::string dir;                // the working folder; empty: this process's
-  std::string stdin_path;         // empty: the null device
-  std::string stdout_path;        // created or truncated; empty: the null device
-  bool stdout_new = false;        // stdout_path must not be there yet
+  // The working folder; empty: this process's. A relative path here and
+  // in the streams' paths is taken from this process's working folder.
+  std::string dir;
+  std::string stdin_path;   // empty: the null device
+  std::string stdout_path;  // created or truncated; empty: the null device
+  bool stdout_new = false;  // stdout_path must not be there yet
   // Created or truncated; stdout_path itself: the same file, written
   // through one descriptor; empty: the null device, or with stderr_shared
   // this process's standard error.
