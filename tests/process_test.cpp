@@ -243,4 +243,24 @@ TEST(Process, ADeadlineEndsTheGroup) {
   if (!ends(pid, 0)) ::kill(std::stoi(pid), SIGKILL);
 }
 
+// What the program leaves behind in its group when it ends goes with it:
+// nothing runs on after vesk-package, where a solution or a tool started
+// a process in the background.
+TEST(Process, WhatTheProgramLeavesEndsWithIt) {
+  const Folder f;
+  vesk::Command c;
+  c.argv = {"/bin/sh", "-c", "sleep 1000 & echo $! > started; exit 3"};
+  c.dir = f.temp.path();
+  const vesk::CommandResult r = vesk::run_command(c, 0);
+  ASSERT_TRUE(r.started);
+  EXPECT_TRUE(r.ended.exited);
+  EXPECT_EQ(r.ended.status, 3);
+  std::string pid = read_all(f / "started");
+  while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+  ASSERT_FALSE(pid.empty());
+  // A wide bound on the kernel's work, never on this machine's speed.
+  EXPECT_TRUE(ends(pid, 30)) << "the program's child " << pid << " lives on";
+  if (!ends(pid, 0)) ::kill(std::stoi(pid), SIGKILL);
+}
+
 }  // namespace
