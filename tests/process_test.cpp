@@ -5,8 +5,10 @@
 // process group.
 #include "support/process.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -144,6 +146,65 @@ TEST(Process, Streams) {
   }
 }
 
+// No descriptor of this process reaches the program, not even one left
+// open across exec.
+TEST(Process, NoDescriptorLeaks) {
+  const Folder f;
+  std::ofstream(f / "held") << "";
+  const int held = ::open((f / "held").c_str(), O_RDONLY);
+  ASSERT_GE(held, 3);
+  ::fcntl(held, F_SETFD, 0);
+  vesk::Command c;
+  c.argv = {"/usr/bin/test", "-e", "/proc/self/fd/" + std::to_string(held)};
+  const vesk::CommandResult r = vesk::run_command(c, 0);
+  ::close(held);
+  ASSERT_TRUE(r.started);
+  EXPECT_TRUE(r.ended.exited);
+  EXPECT_EQ(r.ended.status, 1) << "descriptor " << held << " reached the program";
+}
+
+// This process may be started with standard streams closed (vesk-package
+// <&- >&-): the program's streams still go where they are told, and a
+// start that fails is still told apart from a program that exits 127.
+TEST(Process, ClosedStandardStreams) {
+  const Folder f;
+  std::ofstream(f / "in") << "from the input\n";
+  const struct {
+    const char* what;
+    int closed;  // descriptors 0 .. closed-1 are closed here
+  } rows[] = {
+      {"no standard input", 1}, {"no standard input or output", 2}, {"none of the three", 3}};
+  for (const auto& row : rows) {
+    int saved[3];
+    for (int fd = 0; fd < 3; ++fd) saved[fd] = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    for (int fd = 0; fd < row.closed; ++fd) ::close(fd);
+    vesk::Command ran;
+    ran.argv = {"/bin/sh", "-c", "cat; echo said >&2; exit 127"};
+    ran.stdin_path = f / "in";
+    ran.stdout_path = f / "out";
+    ran.stderr_path = f / "err";
+    const vesk::CommandResult r = vesk::run_command(ran, 0);
+    vesk::Command none = ran;
+    none.argv = {f / "none"};
+    none.stdout_path = f / "none.out";
+    none.stderr_path = f / "none.err";
+    const vesk::CommandResult n = vesk::run_command(none, 0);
+    // Nothing is written before the streams are back.
+    for (int fd = 0; fd < 3; ++fd) {
+      ::dup2(saved[fd], fd);
+      ::close(saved[fd]);
+    }
+    EXPECT_TRUE(r.started) << row.what;
+    EXPECT_TRUE(r.ended.exited) << row.what;
+    EXPECT_EQ(r.ended.status, 127) << row.what;
+    EXPECT_EQ(read_all(f / "out"), "from the input\n") << row.what;
+    EXPECT_EQ(read_all(f / "err"), "said\n") << row.what;
+    EXPECT_FALSE(n.started) << row.what;
+    EXPECT_EQ(n.start_errno, ENOENT) << row.what;
+    EXPECT_EQ(read_all(f / "none.out"), "") << row.what;
+  }
+}
+
 // Whether process `pid` is gone or only a zombie, within `seconds`.
 bool ends(const std::string& pid, double seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -175,6 +236,26 @@ TEST(Process, ADeadlineEndsTheGroup) {
     EXPECT_EQ(r.ended.signal, SIGKILL);
     pid = read_all(f / "started");
   }
+  while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+  ASSERT_FALSE(pid.empty());
+  // A wide bound on the kernel's work, never on this machine's speed.
+  EXPECT_TRUE(ends(pid, 30)) << "the program's child " << pid << " lives on";
+  if (!ends(pid, 0)) ::kill(std::stoi(pid), SIGKILL);
+}
+
+// What the program leaves behind in its group when it ends goes with it:
+// nothing runs on after vesk-package, where a solution or a tool started
+// a process in the background.
+TEST(Process, WhatTheProgramLeavesEndsWithIt) {
+  const Folder f;
+  vesk::Command c;
+  c.argv = {"/bin/sh", "-c", "sleep 1000 & echo $! > started; exit 3"};
+  c.dir = f.temp.path();
+  const vesk::CommandResult r = vesk::run_command(c, 0);
+  ASSERT_TRUE(r.started);
+  EXPECT_TRUE(r.ended.exited);
+  EXPECT_EQ(r.ended.status, 3);
+  std::string pid = read_all(f / "started");
   while (!pid.empty() && pid.back() == '\n') pid.pop_back();
   ASSERT_FALSE(pid.empty());
   // A wide bound on the kernel's work, never on this machine's speed.

@@ -52,7 +52,9 @@ Triplets::Triplets(const std::vector<std::uint32_t>& pieces, const std::vector<s
   }
   const std::size_t k = val_.size(), c = cls_sum_.size();
   if (std::uint64_t{k} * k / 2 * c > kMaxListing) return;
-  const std::size_t most = budget / kBytesPerTriple;
+  // A quarter of the budget for the triples, a quarter for the levels and
+  // their lists of triples to try, a quarter for the searches that mend.
+  const std::size_t most = budget / 4 / kBytesPerTriple;
   // For each class and each pair i <= j, the third item k >= j whose length
   // makes the sum, found by a finger that only moves down the lengths.
   for (std::uint32_t cl = 0; cl < c; ++cl) {
@@ -197,6 +199,13 @@ Triplets::Outcome Triplets::dive(std::uint64_t until) {
         // Its live triples, those whose other pieces have the fewest
         // triples of their own first (the more placeable of the two).
         Level L{static_cast<std::uint32_t>(item), cands_.size(), 0, 0, kNone, barred_.size()};
+        // A dive that would pass its memory ends as one that reached its
+        // bound.
+        const std::size_t need = cands_.size() + by_item_first_[item + 1] - by_item_first_[item];
+        if (need * sizeof(cands_[0]) + (levels_.size() + 1) * sizeof(Level) > budget_ / 4)
+          return Outcome::Bounded;
+        reserve_within(cands_, need, budget_ / 4 / sizeof(cands_[0]));
+        reserve_within(levels_, levels_.size() + 1, budget_ / 4 / sizeof(Level));
         for (std::size_t p = by_item_first_[item]; p < by_item_first_[item + 1]; ++p) {
           const std::uint32_t t = by_item_[p];
           if (!live_[t]) continue;
@@ -250,9 +259,13 @@ Triplets::Outcome Triplets::dive(std::uint64_t until) {
     }
     L.tried = cands_[L.next++].second;
     take(L.tried);
+    // The deepest state so far: only the levels that changed since are
+    // copied, so that a dive straight down copies each level once.
+    same_ = std::min(same_, levels_.size() - 1);
     if (levels_.size() > deepest_.size()) {
-      deepest_.clear();
-      for (const Level& l : levels_) deepest_.push_back(l.tried);
+      deepest_.resize(same_);
+      for (std::size_t d = same_; d < levels_.size(); ++d) deepest_.push_back(levels_[d].tried);
+      same_ = levels_.size();
     }
     descend_ = true;
     if (bound_ > 0 && ++made_ >= bound_) return Outcome::Bounded;
@@ -272,6 +285,7 @@ Triplets::Outcome Triplets::run(std::uint64_t until) {
       descend_ = true;
       diving_ = true;
       deepest_.clear();
+      same_ = 0;
     }
     const Outcome o = dive(until);
     if (o == Outcome::Found) {
@@ -335,7 +349,7 @@ bool Triplets::mend(std::uint64_t until) {
       sums.push_back(cls_sum_[x.cls]);
     }
     std::sort(pieces.begin(), pieces.end(), std::greater<>());
-    Triplets sub(pieces, sums, budget_, meter_);
+    Triplets sub(pieces, sums, budget_ / 4, meter_);
     sub.mending_ = false;
     if (!sub.ready()) return false;
     const Outcome o = sub.run(std::min(until, meter_.used() + kMendUnits));

@@ -170,6 +170,22 @@ Started start_command(const PreparedCommand& command, int (*before)(void*), void
     return s;
   }
 #endif
+  // Where this process was started with a standard stream closed, the
+  // pipe may take its number, and the child's stream would then take the
+  // place of the report: both ends are moved past the three.
+  for (int& fd : report) {
+    if (fd > 2) continue;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    const int error = errno;
+    ::close(fd);
+    fd = moved;
+    if (moved < 0) s.error = error;
+  }
+  if (s.error != 0) {
+    for (const int fd : report)
+      if (fd >= 0) ::close(fd);
+    return s;
+  }
   s.pid = ::fork();
   if (s.pid == 0) {
     ::close(report[0]);
@@ -291,16 +307,16 @@ CommandResult run_command(const Command& command, double wall_seconds) {
     return r;
   }
   const int error = start_error(s.report);
-  int status = 0;
-  rusage usage{};
   bool killed = false;
   for (;;) {
     // A wait without a bound returns early (EINTR) when this process is
     // asked to end; a bounded one looks every 2 ms, a small share of any
-    // bound it keeps.
-    const int flags = wall_seconds > 0 && !killed ? WNOHANG : 0;
-    const pid_t got = wait4(s.pid, &status, flags, &usage);
-    if (got == s.pid) break;
+    // bound it keeps. The program is left unreaped, so that its group
+    // keeps its number until what is left of it is ended below.
+    const int flags = WEXITED | WNOWAIT | (wall_seconds > 0 && !killed ? WNOHANG : 0);
+    siginfo_t info{};
+    const int got = ::waitid(P_PID, static_cast<id_t>(s.pid), &info, flags);
+    if (got == 0 && info.si_pid == s.pid) break;
     if (got < 0 && errno != EINTR) {
       r.wait_errno = errno;
       kill_group(s.pid);
@@ -316,6 +332,18 @@ CommandResult run_command(const Command& command, double wall_seconds) {
       nanosleep(&pause, nullptr);
     }
     if (killed) kill_group(s.pid);  // then waited for, without a bound
+  }
+  // What the program started in its group and left running ends with it.
+  kill_group(s.pid);
+  int status = 0;
+  rusage usage{};
+  pid_t reaped;
+  do {
+    reaped = wait4(s.pid, &status, 0, &usage);
+  } while (reaped < 0 && errno == EINTR);
+  if (reaped < 0) {
+    r.wait_errno = errno;
+    return r;
   }
   if (error != 0) {
     r.start_errno = error;
