@@ -101,10 +101,8 @@ class Triplets {
   std::vector<std::uint32_t> barred_;           // the barred triples, a stack
   std::vector<std::pair<std::uint64_t, std::uint32_t>> cands_;  // score, triple
   std::vector<Level> levels_;
-  std::vector<std::uint32_t> deepest_;  // the dive's deepest triples
-  std::size_t same_ = 0;
-  std::size_t levels_total_ = 0;  // groups: a dive straight down takes as many moves // levels that
-                                  // deepest_ shares
+  std::vector<std::uint32_t> deepest_;               // the dive's deepest triples
+  std::size_t same_ = 0;                             // levels that deepest_ shares with levels_
   std::vector<std::array<std::uint32_t, 4>> found_;  // the split: class, lengths
   std::size_t left_ = 0;                             // pieces not placed
   std::uint64_t work_ = 0;                           // work since last counted, in refreshes
