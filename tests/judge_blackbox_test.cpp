@@ -1211,6 +1211,23 @@ TEST(Several, SideBySide) {
       << open_quote.err;
 }
 
+// The picture is of the test's bytes that the answer was judged against,
+// even where the program rewrote the copy of the test beside its folder.
+TEST(Several, HtmlPictureOfJudgedTest) {
+  if (g_windows) GTEST_SKIP() << "the program finds its folder's path on POSIX only";
+  WorkFolder w;
+  put_tests(w, {{"t/1.in", "3 1\n1 2 3\n6\n"}});
+  const RunResult r = run_tool(
+      w, "vesk-judge", {"--tests", "t", "--html", "report.html", g_behave.string(), "tamper-copy"});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  const std::string page = slurp(w.work() / "report.html");
+  EXPECT_NE(page.find("data-verdict=\"LengthNotFound\" role=\"img\""), std::string::npos) << page;
+  EXPECT_NE(page.find("In none of the groups the check read: 3 pieces, 6 in all."),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(page.find("Correct!"), std::string::npos) << page;
+}
+
 // --html writes one page with no script: a row per test, and for each
 // failing test the detail and the picture of its answer.
 TEST(Several, HtmlReport) {

@@ -30,9 +30,10 @@ using Lock = std::mutex;
 #endif
 
 // The picture of a failing answer that the checker judged, drawn while
-// its folder is there. Only a regular file is read again: anything else
-// could make the second reading wait.
-void draw_failure(const RunFolder& place, Row& row) {
+// its folder is there, against `test`, the bytes it was judged against.
+// Only a regular file is read again: anything else could make the second
+// reading wait.
+void draw_failure(const RunFolder& place, const std::string& test, const TestCase& t, Row& row) {
   const Result& r = row.result;
   if (r.kind != Kind::Checked || r.accepted()) return;
   const std::string answer = place.folder + "/vesk.out";
@@ -44,7 +45,7 @@ void draw_failure(const RunFolder& place, Row& row) {
     return;
   report::AnswerPicture p;
   std::string fault;
-  if (report::picture_files((place.folder + ".inp").c_str(), answer.c_str(), p, fault))
+  if (report::picture_task_and_file(test, t.input_path, answer.c_str(), p, fault))
     row.picture = std::move(p);
 }
 
@@ -88,10 +89,12 @@ BatchResult judge_all(const std::vector<TestCase>& tests, const Batch& batch) {
       char number[24];
       std::snprintf(number, sizeof number, "%03zu-", i + 1);
       const RunFolder place{temp.path() + "/" + number + safe_component(tests[i].name)};
-      Result r = run_test(batch.solution, place, {tests[i].input_path, {}, tests[i].input_path});
+      std::string judged;
+      Result r = run_test(batch.solution, place, {tests[i].input_path, {}, tests[i].input_path},
+                          batch.pictures ? &judged : nullptr);
       const bool tests_fault = r.fault_in_test;
       Row row{tests[i].name, std::move(r), {}};
-      if (batch.pictures && row.result.fault.empty()) draw_failure(place, row);
+      if (batch.pictures && row.result.fault.empty()) draw_failure(place, judged, tests[i], row);
       std::lock_guard<Lock> g(lock);
       ++finished;
       if (!row.result.fault.empty()) {

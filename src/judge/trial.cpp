@@ -129,12 +129,15 @@ std::string_view result_name(const Result& r) {
   return "?";
 }
 
-Result run_test(const Solution& solution, const RunFolder& place, const TestInput& test) {
+Result run_test(const Solution& solution, const RunFolder& place, const TestInput& test,
+                std::string* judged) {
   const std::string jury_task = place.folder + ".inp";
   const std::string& input_name = !test.name.empty()   ? test.name
                                   : !test.path.empty() ? test.path
                                                        : jury_task;
-  std::string read;
+  std::string own;
+  std::string& read = judged != nullptr ? *judged : own;
+  if (test.path.empty() && judged != nullptr) judged->assign(test.bytes);
   if (!test.path.empty()) {
     if (const int e = read_file(test.path, read); e != 0) {
       Result r = fault("cannot read the test \"" + quote_path(input_name) +

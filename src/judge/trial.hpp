@@ -82,7 +82,10 @@ struct TestInput {
 
 // Runs the solution on the test and judges its answer. A test whose file
 // cannot be read, or which the checker cannot use, is a fault of the test.
-Result run_test(const Solution& solution, const RunFolder& place, const TestInput& test);
+// Where `judged` is given, it gets the test's bytes that the answer was
+// judged against, for a picture of the same test.
+Result run_test(const Solution& solution, const RunFolder& place, const TestInput& test,
+                std::string* judged = nullptr);
 
 // `place`'s answer, whole (a run's files are at most its output limit).
 std::string read_answer(const RunFolder& place);

@@ -141,14 +141,17 @@ AnswerPicture picture_answer(const TaskData& task, Reader& answer, Verdict verdi
   return p;
 }
 
-bool picture_files(const char* task_path, const char* answer_path, AnswerPicture& out,
-                   std::string& fault) {
-  const Judgement j = judge_file(task_path, answer_path);
+namespace {
+
+// The picture after the check `j` of the answer at `answer_path`, with
+// the task loaded again from `task` (the check pools the lengths it read).
+bool picture_judged(const Judgement& j, ByteSource& task, const char* answer_path,
+                    AnswerPicture& out, std::string& fault) {
   if (j.outcome == Outcome::JudgeFault) {
     fault = j.detail;
     return false;
   }
-  TaskLoad task = load_task_input(task_path);
+  const TaskLoad loaded = load_task_input(task);
   FileSource file;
   Verdict v = j.verdict;
   std::string line = j.detail;
@@ -158,8 +161,28 @@ bool picture_files(const char* task_path, const char* answer_path, AnswerPicture
     line = "the answer cannot be read: " + std::string(error_text(file.error()));
   }
   Reader in(file, kDefaultBufferSize, true);
-  out = picture_answer(task.data, in, v, line);
+  out = picture_answer(loaded.data, in, v, line);
   return true;
+}
+
+}  // namespace
+
+bool picture_files(const char* task_path, const char* answer_path, AnswerPicture& out,
+                   std::string& fault) {
+  const Judgement j = judge_file(task_path, answer_path);
+  FileSource task;
+  task.open(task_path);
+  return picture_judged(j, task, answer_path, out, fault);
+}
+
+bool picture_task_and_file(std::string_view task, const std::string& task_name,
+                           const char* answer_path, AnswerPicture& out, std::string& fault) {
+  StringSource judged(task);
+  FileSource answer;
+  answer.open(answer_path);
+  const Judgement j = judge_sources(judged, task_name, answer);
+  StringSource again(task);
+  return picture_judged(j, again, answer_path, out, fault);
 }
 
 AnswerPicture picture_texts(std::string_view task_text, std::string_view answer) {

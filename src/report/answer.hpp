@@ -80,6 +80,11 @@ AnswerPicture picture_answer(const TaskData& task, Reader& answer, Verdict verdi
 bool picture_files(const char* task_path, const char* answer_path, AnswerPicture& out,
                    std::string& fault);
 
+// The same with the task input as the bytes `task`, which messages name
+// `task_name`: the picture of the very bytes a run was judged against.
+bool picture_task_and_file(std::string_view task, const std::string& task_name,
+                           const char* answer_path, AnswerPicture& out, std::string& fault);
+
 // The same for a task and an answer held as text, which the check reads
 // as it reads files.
 AnswerPicture picture_texts(std::string_view task, std::string_view answer);

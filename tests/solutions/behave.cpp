@@ -9,6 +9,8 @@
 //   pid-sleep (writes its pid to child.pid, then sleeps),
 //   child-loop (waits for a child that loops), orphan (leaves a child that
 //   loops, and answers), tamper (rewrites vesk.inp, then answers it),
+//   tamper-copy (the same, and rewrites the test's copy beside its folder
+//   likewise),
 //   long-fails (wrong when some piece is 100 or longer),
 //   long-exits (status 3 when some piece is 100 or longer),
 //   long-exits-else-wrong (the same, and a wrong answer otherwise),
@@ -215,10 +217,19 @@ int main(int argc, char** argv) {
     for (;;) pause();
   }
 #endif
-  if (how == "tamper") {
-    std::FILE* f = std::fopen("vesk.inp", "w");
-    std::fputs("1 1\n7\n7\n", f);
-    std::fclose(f);
+  if (how == "tamper" || how == "tamper-copy") {
+    std::string copy = "vesk.inp";
+#ifndef _WIN32
+    char here[4096];
+    if (how == "tamper-copy" && getcwd(here, sizeof here) != nullptr)
+      copy = std::string(here) + ".inp";
+#endif
+    for (const std::string& path : {std::string("vesk.inp"), copy}) {
+      std::FILE* f = std::fopen(path.c_str(), "w");
+      if (f == nullptr) return 8;
+      std::fputs("1 1\n7\n7\n", f);
+      std::fclose(f);
+    }
   }
   std::FILE* in = stdio ? stdin : std::fopen("vesk.inp", "r");
   if (in == nullptr) return 8;
