@@ -515,11 +515,13 @@ TEST(Solve, DecidesRigidGroupsWithinAWorkLimit) {
   // repair alone did not decide in minutes (3 and 148), and seeds where the
   // rest, once those are settled, has rigid groups of its own (31 and 194),
   // and a seed whose group of 7 pieces has a set of 5 that is there by
-  // chance, the only set of 5 or fewer (7), so that it is left open too.
+  // chance, the only set of 5 or fewer (7), so that it is left open too;
+  // there the rest's own rigid groups share its units (the first of them
+  // took nearly all, and it took 2.2*10^8).
   // A limit of work, the same on every machine: 10^8 units, about a second.
   const struct {
     std::uint64_t seed, work;
-  } cases[] = {{3, 100000000}, {148, 100000000}, {31, 100000000}, {194, 100000000}, {7, 300000000}};
+  } cases[] = {{3, 100000000}, {148, 100000000}, {31, 100000000}, {194, 100000000}, {7, 120000000}};
   for (const auto& [seed, work] : cases) {
     gen::Options options;
     options.n = 99;

@@ -76,7 +76,7 @@ Split found(std::vector<std::vector<std::uint32_t>> groups) {
 
 Split split_positive(const std::vector<std::uint32_t>& pieces,
                      const std::vector<std::uint32_t>& sums, std::size_t budget, Meter& meter,
-                     bool rigid_first);
+                     bool rigid_first, bool in_leaf);
 
 // A leaf of the rigid groups: the rest of the pieces in the other groups,
 // with `units` of work at most.
@@ -98,7 +98,7 @@ Split complete_leaf(const std::vector<std::uint32_t>& pieces,
     for (std::uint32_t i : set) groups[g].push_back(pieces[i]);
   if (rest_sums.empty()) return rest.empty() ? found(std::move(groups)) : Split{};
   Meter part(meter.deadline(), std::min(units, meter.left()));
-  Split r = split_positive(rest, rest_sums, budget, part, true);
+  Split r = split_positive(rest, rest_sums, budget, part, true, true);
   meter.spend(part.used());
   if (r.status != Status::Found) return r;
   for (std::size_t g = 0, j = 0; g < sums.size(); ++g)
@@ -107,10 +107,11 @@ Split complete_leaf(const std::vector<std::uint32_t>& pieces,
 }
 
 // The stages in turn over `pieces` (longest first) and `sums`, all above 0
-// with the same total.
+// with the same total; `in_leaf` where they are the rest of a way to settle
+// rigid groups, within that way's units.
 Split split_positive(const std::vector<std::uint32_t>& pieces,
                      const std::vector<std::uint32_t>& sums, std::size_t budget, Meter& meter,
-                     bool rigid_first) {
+                     bool rigid_first, bool in_leaf) {
   Split out_of_work;
   if (meter.spent()) return out_of_work;
   std::string proof = quick_proof(pieces, sums, budget, meter);
@@ -237,9 +238,16 @@ Split split_positive(const std::vector<std::uint32_t>& pieces,
       if (meter.spent()) return out_of_work;
     }
     if (rigid) {
+      std::size_t open = 0;
+      for (const Rigid::Leaf& leaf : rigid->leaves()) open += !leaf.done;
       for (Rigid::Leaf& leaf : rigid->leaves()) {
         if (leaf.done) continue;
-        Split r = complete_leaf(pieces, sums, budget / 4, meter, leaf, kLeafShare * dive);
+        // Within a leaf's own units, its leaves share what is left alike,
+        // so that the first one does not take it all.
+        std::uint64_t units = kLeafShare * dive;
+        if (in_leaf) units = std::min(units, meter.left() / open);
+        --open;
+        Split r = complete_leaf(pieces, sums, budget / 4, meter, leaf, units);
         if (r.status == Status::Found) return r;
         leaf.done = r.status == Status::NoSplit;
         if (meter.spent()) return out_of_work;
@@ -292,7 +300,7 @@ Result solve(const Instance& instance, const Limits& limits) {
     if (meter.spent()) return ran_out();
     radix_sort(pieces, [](std::uint32_t v) { return ~v; });  // longest first
     if (meter.spend(pieces.size() / 4)) return ran_out();
-    Split r = split_positive(pieces, positive, budget, meter, true);
+    Split r = split_positive(pieces, positive, budget, meter, true, false);
     if (r.status == Status::NoSplit) return no_split(std::move(r.reason));
     if (r.status == Status::Unknown) return ran_out();
     for (std::size_t i = 0, j = 0; i < sums.size(); ++i)
